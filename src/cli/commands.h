@@ -1,0 +1,43 @@
+#pragma once
+// The four pipelines of the command line, one per sub-command. Each returns
+// success or an error value; printing the error is the caller's business.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "common/error.h"
+
+namespace lumo {
+
+struct RenderOptions {
+    std::string file;
+    std::string out;
+    bool meta = false;
+};
+
+struct EmbedOptions {
+    std::string file;
+    std::optional<std::string> out;  // default: the board path with "pcbview.html"
+};
+
+struct RenderSchOptions {
+    std::string file;
+    std::string out;
+    bool meta = false;
+};
+
+struct ServeOptions {
+    std::optional<std::string> file;
+    std::uint16_t port = 8784;
+};
+
+Status run_render(const RenderOptions& options);
+Status run_embed(const EmbedOptions& options);
+Status run_render_sch(const RenderSchOptions& options);
+Status run_serve(const ServeOptions& options);
+
+// Reads an input file as UTF-8 text; the error reads "read {path}" with the
+// system's reason as its cause.
+Result<std::string> read_input(const std::string& path);
+
+}  // namespace lumo

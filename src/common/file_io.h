@@ -1,0 +1,20 @@
+#pragma once
+// Whole-file reading and writing with errors as values.
+#include <string>
+#include <string_view>
+
+#include "common/error.h"
+
+namespace lumo {
+
+// Reads the whole file and checks that it is UTF-8. The error is the bare
+// system (or encoding) message; callers add what they were doing.
+Result<std::string> read_utf8_file(const std::string& path);
+
+// Creates or truncates `path` and writes `content` in one go.
+Status write_file(const std::string& path, std::string_view content);
+
+// The offset of the first byte that breaks UTF-8, or npos when the text is valid.
+std::size_t find_invalid_utf8(std::string_view text);
+
+}  // namespace lumo

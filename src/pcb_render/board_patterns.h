@@ -1,0 +1,30 @@
+#pragma once
+// The fixed vocabulary of field patterns the board reader applies inside
+// blocks, always taking the first match. Compiled once per process.
+#include "common/pattern.h"
+
+namespace lumo {
+
+struct BoardPatterns {
+    Pattern net_decl;        // (net 3 "GND")          1 number, 2 name
+    Pattern net_ref_number;  // (net 3)                1 number
+    Pattern net_ref_name;    // (net "GND")            1 name
+    Pattern start_pair;      // (start x y)
+    Pattern mid_pair;        // (mid x y)
+    Pattern end_pair;        // (end x y)
+    Pattern center_pair;     // (center x y)
+    Pattern width_value;     // (width w)
+    Pattern layer_closed;    // (layer "F.Cu")
+    Pattern at_triple;       // (at x y [angle])
+    Pattern size_pair;       // (size w h)
+    Pattern size_single;     // (size d)
+    Pattern drill_value;     // (drill d ...
+    Pattern xy_pair;         // (xy x y)
+    Pattern pad_head;        // (pad "1" smd rect      1 number, 2 type, 3 shape
+    Pattern property_pair;   // (property "Name" "Value"
+    Pattern layer_open;      // (layer "F.SilkS" ...
+};
+
+const BoardPatterns& board_patterns();
+
+}  // namespace lumo

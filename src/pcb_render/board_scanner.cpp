@@ -1,0 +1,161 @@
+#include "pcb_render/board_scanner.h"
+
+#include "pcb_render/block_fields.h"
+#include "pcb_render/board_patterns.h"
+#include "pcb_render/board_text.h"
+#include "pcb_render/footprint_reader.h"
+#include "pcb_render/graphic_routing.h"
+#include "pcb_render/nets.h"
+
+namespace lumo {
+namespace {
+
+struct Scan {
+    const BoardPatterns& p;
+    const NetTable& nets;
+    BoardModel& model;
+};
+
+/* (segment (start 1 2) (end 3 4) (width 0.25) (layer "F.Cu") (net 5)) */
+void read_segment(const Scan& s, std::string_view block) {
+    const auto start = find_match(s.p.start_pair, block);
+    const auto end = find_match(s.p.end_pair, block);
+    if (!start || !end) return;
+    const Point a = match_point(*start), b = match_point(*end);
+    s.model.tracks.push_back(Track{
+        .layer = field_text(s.p.layer_closed, block),
+        .x1 = a.x, .y1 = a.y, .x2 = b.x, .y2 = b.y,
+        .width = field_number(s.p.width_value, block, 0.15),
+        .net = resolve_net(block, s.nets),
+    });
+}
+
+/* (arc (start 0 0) (mid 1 1) (end 2 0) (width 0.2) (layer "B.Cu") (net 3)) */
+void read_arc(const Scan& s, std::string_view block) {
+    const auto start = find_match(s.p.start_pair, block);
+    const auto mid = find_match(s.p.mid_pair, block);
+    const auto end = find_match(s.p.end_pair, block);
+    if (!start || !mid || !end) return;
+    s.model.track_arcs.push_back(TrackArc{
+        .path = arc_path(match_point(*start), match_point(*mid), match_point(*end)),
+        .layer = field_text(s.p.layer_closed, block),
+        .width = field_number(s.p.width_value, block, 0.15),
+        .net = resolve_net(block, s.nets),
+    });
+}
+
+/* (via (at 10 20) (size 0.6) (drill 0.3) (layers "F.Cu" "B.Cu") (net 5)) */
+void read_via(const Scan& s, std::string_view block) {
+    const auto at = find_match(s.p.at_triple, block);
+    if (!at) return;
+    const Point centre = match_point(*at);
+    s.model.vias.push_back(Via{
+        .x = centre.x, .y = centre.y,
+        .size = field_number(s.p.size_single, block, 0.6),
+        .drill = field_number(s.p.drill_value, block, 0.3),
+        .net = resolve_net(block, s.nets),
+    });
+}
+
+/* (zone (net 1) ... (filled_polygon (layer "F.Cu") (pts (xy 0 0) (xy 1 0) (xy 1 1)))) */
+void read_zone(const Scan& s, std::string_view block) {
+    const std::uint32_t net = resolve_net(block, s.nets);
+    for (auto polygon : find_blocks(block, "filled_polygon")) {
+        const std::string layer = field_text(s.p.layer_closed, polygon);
+        for (auto pts : find_blocks(polygon, "pts")) {
+            std::vector<Point> points;
+            for_each_match(s.p.xy_pair, pts, [&](const PatternMatch& m) { points.push_back(match_point(m)); });
+            if (points.size() < 3) continue;
+            s.model.zone_fills.push_back(ZoneFill{polyline_path(points, true), layer, net});
+        }
+    }
+}
+
+void add_board_graphic(const Scan& s, std::string_view block, std::string path) {
+    auto* list = board_graphic_list(s.model, field_text(s.p.layer_closed, block));
+    if (list) list->push_back(GraphicPath{std::move(path), field_number(s.p.width_value, block, 0.1), false});
+}
+
+/* (gr_line (start 0 0) (end 50 0) (stroke (width 0.1) (type solid)) (layer "Edge.Cuts")) */
+void read_gr_line(const Scan& s, std::string_view block) {
+    const auto start = find_match(s.p.start_pair, block);
+    const auto end = find_match(s.p.end_pair, block);
+    if (!start || !end) return;
+    add_board_graphic(s, block, line_path(match_point(*start), match_point(*end)));
+}
+
+/* (gr_arc (start 0 5) (mid 1.5 1.5) (end 5 0) (stroke (width 0.1)) (layer "Edge.Cuts")) */
+void read_gr_arc(const Scan& s, std::string_view block) {
+    const auto start = find_match(s.p.start_pair, block);
+    const auto mid = find_match(s.p.mid_pair, block);
+    const auto end = find_match(s.p.end_pair, block);
+    if (!start || !mid || !end) return;
+    add_board_graphic(s, block, arc_path(match_point(*start), match_point(*mid), match_point(*end)));
+}
+
+std::string_view text_anchor(std::string_view block) {
+    if (!contains(block, "(justify")) return "middle";
+    if (contains(block, "left")) return "start";
+    if (contains(block, "right")) return "end";
+    return "middle";
+}
+
+/* (gr_text "REV A" (at 10 5 90) (layer "F.SilkS") (effects (font (size 1 1) (bold yes)) (justify left))) */
+void read_gr_text(const Scan& s, std::string_view block) {
+    if (contains(block, "(hide yes)")) return;
+    const std::string layer = field_text(s.p.layer_open, block);
+    if (!contains(layer, "SilkS")) return;
+    const auto text = first_quoted(block);
+    if (!text || text->empty()) return;
+    const auto at = find_match(s.p.at_triple, block);
+    if (!at) return;
+    const char side = layer.starts_with("B.") ? 'B' : 'F';
+    std::string fragment = render_board_text(BoardText{
+        .text = *text,
+        .bold = contains(block, "(bold yes)"),
+        .side = side,
+        .anchor = text_anchor(block),
+        .x = read_number(at->group(1)),
+        .y = read_number(at->group(2)),
+        .angle = read_number(at->group(3)),
+        .height = field_number(s.p.size_pair, block, 1.0, 2),
+    });
+    (side == 'B' ? s.model.silk_text_back : s.model.silk_text_front).push_back(std::move(fragment));
+}
+
+}  // namespace
+
+std::string cut_blocks(std::string_view text, const std::vector<std::string_view>& blocks) {
+    std::string out;
+    out.reserve(text.size());
+    const char* kept = text.data();
+    for (auto block : blocks) {
+        if (block.size() < 2) continue;  // an unterminated block spans nothing
+        out.append(kept, block.data());
+        kept = block.data() + block.size();
+    }
+    out.append(kept, text.data() + text.size());
+    return out;
+}
+
+BoardModel scan_board(std::string_view text) {
+    BoardModel model;
+    const NetTable nets = build_net_table(text);
+    const Scan scan{board_patterns(), nets, model};
+    const auto footprints = find_blocks(text, "footprint");
+    const std::string stripped = cut_blocks(text, footprints);
+
+    using Reader = void (*)(const Scan&, std::string_view);
+    static constexpr std::pair<std::string_view, Reader> kItems[] = {
+        {"segment", read_segment}, {"arc", read_arc},         {"via", read_via},         {"zone", read_zone},
+        {"gr_line", read_gr_line}, {"gr_arc", read_gr_arc},   {"gr_text", read_gr_text},
+    };
+    for (const auto& [keyword, read] : kItems)
+        for (auto block : find_blocks(stripped, keyword)) read(scan, block);
+
+    for (auto block : footprints) read_footprint(block, nets, model);
+    model.nets = nets.nets;
+    return model;
+}
+
+}  // namespace lumo

@@ -1,0 +1,32 @@
+#pragma once
+// The four text operations that both KiCad readers are built on. KiCad files
+// are never parsed into trees: a block is found by searching "(" and its
+// keyword and balancing parentheses from there. Results are slices of the
+// input text.
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace lumo {
+
+// Every block of `keyword` in text order. An occurrence counts only when the
+// keyword is followed by tab, line feed, form feed, carriage return, space or
+// "(". A block whose parentheses never balance is the one-character slice "(",
+// and the search goes on right after it; otherwise it goes on after the block,
+// so blocks of one keyword never overlap.
+std::vector<std::string_view> find_blocks(std::string_view text, std::string_view keyword);
+
+// The symbol blocks: as find_blocks(text, "symbol") but "(" does not count as
+// a separator, so symbol_instances is never a symbol and unit sub-symbols stay
+// inside their library symbol.
+std::vector<std::string_view> find_symbol_blocks(std::string_view text);
+
+// The text between the first and the second double quote of `block` (no
+// escape handling), or nothing when there are fewer than two.
+std::optional<std::string_view> first_quoted(std::string_view block);
+
+// A captured decimal number ("-1.5", "5.", ".5"); 0 when the group is absent
+// or is not a number as a whole ("1.2.3", ".").
+double read_number(std::optional<std::string_view> group);
+
+}  // namespace lumo

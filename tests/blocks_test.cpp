@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sexpr/blocks.h"
+
+namespace lumo {
+namespace {
+
+std::vector<std::string> blocks_of(std::string_view text, std::string_view keyword) {
+    std::vector<std::string> out;
+    for (auto b : find_blocks(text, keyword)) out.emplace_back(b);
+    return out;
+}
+
+using Blocks = std::vector<std::string>;
+
+TEST(FindBlocks, SeparatorRulesAndNesting) {
+    const struct {
+        const char* text;
+        const char* keyword;
+        Blocks expected;
+    } cases[] = {
+        {"(segment(start 1 2)(end 3 4))", "segment", {"(segment(start 1 2)(end 3 4))"}},
+        {"(segments 3)(segment\t(a))", "segment", {"(segment\t(a))"}},
+        {"(via_count 3)(via (at 1 2))", "via", {"(via (at 1 2))"}},
+        {"(pin_names (offset 0))(pin_numbers hide)(pin\n(x))", "pin", {"(pin\n(x))"}},
+        {"(zone_connect 2)(zone\r(net 1))", "zone", {"(zone\r(net 1))"}},
+        {"(wire\v(pts))", "wire", {}},  // a vertical tab does not separate
+        {"(a (wire (pts)) (wire\f(b)))", "wire", {"(wire (pts))", "(wire\f(b))"}},
+        // a block nested in a block of the same keyword is part of it
+        {"(arc (arc (x)))", "arc", {"(arc (arc (x)))"}},
+        // but one nested in another construct is found on its own
+        {"(gr_poly (pts (arc (start 0 0))))", "arc", {"(arc (start 0 0))"}},
+        {"(net 1 \"Net-(R1-Pad1)\")(net 2 \"b\")", "net", {"(net 1 \"Net-(R1-Pad1)\")", "(net 2 \"b\")"}},
+        // a parenthesis inside quotes counts like any other: here it leaves the first block open
+        {"(label \"(\" (at 1 2)) (label \"x\")", "label", {"(", "(label \"x\")"}},
+        {"", "wire", {}},
+        {"(wire", "wire", {}},
+        {"(x (wire", "wire", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(blocks_of(c.text, c.keyword), c.expected) << c.text;
+}
+
+TEST(FindBlocks, UnterminatedBlockIsOneParenAndSearchGoesOnInsideIt) {
+    const std::string text = "(junction (at 1 2) (junction (at 3 4))";
+    const auto blocks = find_blocks(text, "junction");
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[0], "(");
+    EXPECT_EQ(blocks[0].data(), text.data());
+    EXPECT_EQ(blocks[1], "(junction (at 3 4))");
+}
+
+TEST(FindSymbolBlocks, ParenDoesNotSeparateAndUnitsStayInside) {
+    const std::string text =
+        "(lib_symbols (symbol \"R\" (symbol \"R_0_1\" (rectangle)) (symbol \"R_1_1\" (pin))))"
+        "(symbol_instances (path \"/x\"))(symbol(lib_id \"y\"))(symbol (lib_id \"R\"))";
+    const auto blocks = find_symbol_blocks(text);
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[0], "(symbol \"R\" (symbol \"R_0_1\" (rectangle)) (symbol \"R_1_1\" (pin)))");
+    EXPECT_EQ(blocks[1], "(symbol (lib_id \"R\"))");
+    EXPECT_EQ(find_blocks(text, "symbol").size(), 3u);  // the plain rule takes symbol( too
+}
+
+TEST(FirstQuoted, TextBetweenFirstTwoQuotes) {
+    EXPECT_EQ(first_quoted("(footprint \"lib:R\" (layer \"F.Cu\"))"), "lib:R");
+    EXPECT_EQ(first_quoted("(gr_text \"a\\\"b\")"), "a\\");  // no escape handling
+    EXPECT_EQ(first_quoted("(x \"\")"), "");
+    EXPECT_EQ(first_quoted("(x \"open"), std::nullopt);
+    EXPECT_EQ(first_quoted("(x y)"), std::nullopt);
+}
+
+TEST(ReadNumber, WholeDecimalTextOrZero) {
+    const struct {
+        std::optional<std::string_view> group;
+        double value;
+    } cases[] = {
+        {"1.5", 1.5}, {"-2", -2.0}, {"5.", 5.0},     {".5", 0.5}, {"-.25", -0.25},
+        {"1.2.3", 0}, {".", 0},     {"-", 0},        {"", 0},     {std::nullopt, 0},
+        {"12abc", 0}, {"007", 7.0}, {"100.000", 100.0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read_number(c.group), c.value) << c.group.value_or("<absent>");
+}
+
+}  // namespace
+}  // namespace lumo

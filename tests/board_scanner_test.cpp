@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "pcb_render/board_scanner.h"
+
+namespace lumo {
+namespace {
+
+TEST(ScanBoard, EmptyTextGivesEmptyModel) {
+    const BoardModel m = scan_board("");
+    EXPECT_TRUE(m.tracks.empty() && m.vias.empty() && m.track_arcs.empty() && m.pads.empty() &&
+                m.zone_fills.empty() && m.edge.empty() && m.fab_front.empty() && m.fab_back.empty() &&
+                m.silk_front.empty() && m.silk_back.empty() && m.crtyd_front.empty() && m.crtyd_back.empty() &&
+                m.silk_text_front.empty() && m.silk_text_back.empty() && m.components.empty() && m.nets.empty());
+}
+
+TEST(ScanBoard, SegmentsWithDefaultsAndSkips) {
+    const BoardModel m = scan_board(R"((kicad_pcb
+        (segment(start 1 2)(end 3 4))
+        (segment (start -1.5 2) (end 3 4) (width 0.25) (layer "B.Cu") (net 5))
+        (segment (start 1 2) (width 0.2))
+        (segments 3)
+        (segment (start 1 2) (end 3
+    ))");
+    ASSERT_EQ(m.tracks.size(), 2u);
+    EXPECT_EQ(m.tracks[0].layer, "");
+    EXPECT_EQ(m.tracks[0].width, 0.15);
+    EXPECT_EQ(m.tracks[0].net, 0u);
+    EXPECT_EQ(m.tracks[0].x2, 3.0);
+    EXPECT_EQ(m.tracks[1].x1, -1.5);
+    EXPECT_EQ(m.tracks[1].width, 0.25);
+    EXPECT_EQ(m.tracks[1].layer, "B.Cu");
+    EXPECT_EQ(m.tracks[1].net, 5u);
+}
+
+TEST(ScanBoard, ArcsViasAndZones) {
+    const BoardModel m = scan_board(R"((kicad_pcb (net 0 "") (net 1 "GND")
+        (arc (start 0 0) (mid 1 1) (end 2 0) (width 0.2) (layer "F.Cu") (net 1))
+        (via (at 10 20) (size 0.8) (drill 0.4) (layers "F.Cu" "B.Cu") (net 1))
+        (via (at 1 2 unlocked))
+        (via (at 3 4))
+        (via_count 7)
+        (zone (net 1) (net_name "GND")
+          (polygon (pts (xy 0 0) (xy 9 9) (xy 9 0)))
+          (filled_polygon (layer "B.Cu") (pts (xy 0 0) (xy 1 0) (xy 1 1)))
+          (filled_polygon (layer "F.Cu") (pts (xy 0 0) (xy 1 0)))
+          (filled_polygon (pts (xy 0 0) (xy 1 0) (xy 1 1)) (pts (xy 5 5) (xy 6 5) (xy 6 6) (xy 5 6))))
+        (zone_connect 2)
+        (gr_poly (pts (xy 0 0) (arc (start 0 0) (mid 1 1) (end 2 0))) (layer "Edge.Cuts"))
+    ))");
+    ASSERT_EQ(m.track_arcs.size(), 2u);
+    EXPECT_EQ(m.track_arcs[0].path, "M 0.000 0.000 A 1.000 1.000 0 0 0 2.000 0.000");
+    EXPECT_EQ(m.track_arcs[0].width, 0.2);
+    EXPECT_EQ(m.track_arcs[0].net, 1u);
+    // an arc inside a board polygon is read as copper with every default
+    EXPECT_EQ(m.track_arcs[1].layer, "");
+    EXPECT_EQ(m.track_arcs[1].width, 0.15);
+    EXPECT_EQ(m.track_arcs[1].net, 0u);
+
+    ASSERT_EQ(m.vias.size(), 2u);  // the unlocked at group does not match
+    EXPECT_EQ(m.vias[0].size, 0.8);
+    EXPECT_EQ(m.vias[0].drill, 0.4);
+    EXPECT_EQ(m.vias[0].net, 1u);
+    EXPECT_EQ(m.vias[1].size, 0.6);
+    EXPECT_EQ(m.vias[1].drill, 0.3);
+
+    ASSERT_EQ(m.zone_fills.size(), 3u);
+    EXPECT_EQ(m.zone_fills[0].path, "M0.000 0.000 L1.000 0.000 L1.000 1.000 Z");
+    EXPECT_EQ(m.zone_fills[0].layer, "B.Cu");
+    EXPECT_EQ(m.zone_fills[0].net, 1u);
+    EXPECT_EQ(m.zone_fills[1].layer, "");
+    EXPECT_EQ(m.zone_fills[2].path, "M5.000 5.000 L6.000 5.000 L6.000 6.000 L5.000 6.000 Z");
+    EXPECT_EQ(m.nets, (std::map<std::uint32_t, std::string>{{0, ""}, {1, "GND"}}));
+}
+
+TEST(ScanBoard, BoardGraphicsAreRoutedByExactLayer) {
+    const BoardModel m = scan_board(R"((kicad_pcb
+        (gr_line (start 0 0) (end 10 0) (stroke (width 0.05)) (layer "Edge.Cuts"))
+        (gr_line (start 0 0) (end 10 0) (layer "F.SilkS"))
+        (gr_line (start 0 0) (end 10 0) (layer "B.SilkS"))
+        (gr_line (start 0 0) (end 10 0) (layer "F.Fab"))
+        (gr_line (start 0 0) (end 10 0) (layer "B.Fab"))
+        (gr_line (start 0 0) (end 10 0) (layer "F.CrtYd"))
+        (gr_line (start 0 0) (end 10 0) (layer "Dwgs.User"))
+        (gr_line (start 0 0) (end 10 0))
+        (gr_arc (start 0 0) (mid 1 1) (end 2 0) (layer "Edge.Cuts"))
+        (gr_rect (start 0 0) (end 5 5) (layer "Edge.Cuts"))
+        (gr_circle (center 0 0) (end 5 5) (layer "Edge.Cuts"))
+    ))");
+    ASSERT_EQ(m.edge.size(), 2u);
+    EXPECT_EQ(m.edge[0].path, "M 0.000 0.000 L 10.000 0.000");
+    EXPECT_EQ(m.edge[0].width, 0.05);
+    EXPECT_FALSE(m.edge[0].filled);
+    EXPECT_EQ(m.edge[1].width, 0.1);
+    EXPECT_EQ(m.edge[1].path, "M 0.000 0.000 A 1.000 1.000 0 0 0 2.000 0.000");
+    EXPECT_EQ(m.silk_front.size(), 1u);
+    EXPECT_EQ(m.silk_back.size(), 1u);
+    EXPECT_EQ(m.fab_front.size(), 1u);
+    EXPECT_EQ(m.fab_back.size(), 1u);
+    EXPECT_TRUE(m.crtyd_front.empty() && m.crtyd_back.empty());
+}
+
+TEST(ScanBoard, BoardTextRules) {
+    const BoardModel m = scan_board(R"((kicad_pcb
+        (gr_text "FRONT" (at 1 2) (layer "F.SilkS") (effects (font (size 1 1))))
+        (gr_text "BACK" (at 1 2 90) (layer "B.SilkS") (effects (font (size 2 2)) (justify mirror)))
+        (gr_text "left side" (at 1 2) (layer "F.SilkS") (effects (justify mirror)))
+        (gr_text "R" (at 1 2) (layer "F.SilkS") (effects (font (bold yes)) (justify right)))
+        (gr_text "KO" (at 1 2) (layer "F.SilkS" knockout) (effects (font (size 1 1))))
+        (gr_text "hidden" (at 1 2) (layer "F.SilkS") (hide yes))
+        (gr_text "copper" (at 1 2) (layer "F.Cu"))
+        (gr_text "" (at 1 2) (layer "F.SilkS"))
+        (gr_text "loose" (at 1 2 unlocked) (layer "F.SilkS"))
+        (gr_text "a\"b" (at 1 2) (layer "F.SilkS"))
+    ))");
+    ASSERT_EQ(m.silk_text_back.size(), 1u);
+    EXPECT_NE(m.silk_text_back[0].find("translate(2.000 0) scale(-1 1) rotate(-90.00 1.000 2.000)"), std::string::npos);
+    EXPECT_NE(m.silk_text_back[0].find("font-size=\"2.100\""), std::string::npos);
+    ASSERT_EQ(m.silk_text_front.size(), 5u);
+    EXPECT_NE(m.silk_text_front[0].find("text-anchor=\"middle\""), std::string::npos);
+    // "left" anywhere in the block decides once a justify group is present
+    EXPECT_NE(m.silk_text_front[1].find("text-anchor=\"start\""), std::string::npos);
+    EXPECT_NE(m.silk_text_front[2].find("text-anchor=\"end\""), std::string::npos);
+    EXPECT_NE(m.silk_text_front[2].find("font-weight=\"700\""), std::string::npos);
+    EXPECT_NE(m.silk_text_front[3].find(">KO</tspan>"), std::string::npos);
+    // the text is cut at the escaped quote and keeps the backslash
+    EXPECT_NE(m.silk_text_front[4].find(">a\\</tspan>"), std::string::npos);
+}
+
+TEST(ScanBoard, FootprintBlocksAreStrippedBeforeItemsAreRead) {
+    const std::string fp = R"((footprint "R" (at 5 5) (fp_line (start 0 0) (end 1 1) (layer "F.SilkS"))
+        (pad "1" smd rect (at 0 0) (size 1 1) (net 0 "")) (gr_line (start 0 0) (end 1 1) (layer "Edge.Cuts"))
+        (zone (net 0) (filled_polygon (pts (xy 0 0) (xy 1 0) (xy 1 1))))))";
+    const BoardModel m = scan_board("(kicad_pcb " + fp + " (segment (start 0 0) (end 1 1)) " + fp + ")");
+    EXPECT_EQ(m.tracks.size(), 1u);
+    EXPECT_TRUE(m.edge.empty());        // both identical copies are cut out
+    EXPECT_TRUE(m.zone_fills.empty());  // zones inside footprints are not board zones
+    EXPECT_EQ(m.components.size(), 2u);
+    EXPECT_EQ(m.pads.size(), 2u);
+    EXPECT_EQ(m.silk_front.size(), 2u);
+}
+
+TEST(ScanBoard, UnterminatedFootprintStripsNothing) {
+    const BoardModel m = scan_board(R"((kicad_pcb
+        (segment (start 0 0) (end 1 1) (net 1))
+        (via (at 1 1))
+        (zone (net 0) (filled_polygon (pts (xy 0 0) (xy 1 0) (xy 1 1))))
+        (gr_line (start 0 0) (end 1 1) (layer "Edge.Cuts"))
+        (footprint "R" (at 5 5) (pad "1" smd rect (at 0 0) (size 1 1))");
+    EXPECT_EQ(m.tracks.size(), 1u);
+    EXPECT_EQ(m.vias.size(), 1u);
+    EXPECT_EQ(m.zone_fills.size(), 1u);
+    EXPECT_EQ(m.edge.size(), 1u);
+    EXPECT_TRUE(m.components.empty());
+}
+
+TEST(CutBlocks, RemovesFoundSpansInOnePass) {
+    const std::string text = "a(b)c(d)e";
+    const std::string_view v = text;
+    EXPECT_EQ(cut_blocks(v, {v.substr(1, 3), v.substr(5, 3)}), "ace");
+    EXPECT_EQ(cut_blocks(v, {v.substr(1, 1)}), text);
+    EXPECT_EQ(cut_blocks(v, {}), text);
+}
+
+}  // namespace
+}  // namespace lumo

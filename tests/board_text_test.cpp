@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pcb_render/board_text.h"
+
+namespace lumo {
+namespace {
+
+BoardText text_at(std::string_view text, double x = 0, double y = 0, double height = 1) {
+    return BoardText{.text = text, .bold = false, .side = 'F', .anchor = "middle", .x = x, .y = y, .angle = 0, .height = height};
+}
+
+std::string mask_number_after(std::uint64_t k) { return "ko" + std::to_string(k); }
+
+TEST(BoardText, WholeFragmentOfASingleLine) {
+    const std::uint64_t k = knockout_counter.load();
+    const std::string id = mask_number_after(k);
+    EXPECT_EQ(render_board_text(text_at("R1", 10, 20)),
+              "<g transform=\"rotate(-0.00 10.000 20.000)\" style=\"pointer-events:none\">"
+              "<mask id=\"" + id + "\" maskContentUnits=\"userSpaceOnUse\">"
+              "<rect x=\"9.213\" y=\"19.328\" width=\"1.575\" height=\"1.344\" rx=\"0.231\" fill=\"#fff\"/>"
+              "<text x=\"10.000\" y=\"20.000\" text-anchor=\"middle\" dominant-baseline=\"central\" font-size=\"1.050\" "
+              "font-weight=\"600\" fill=\"#000\" font-family=\"ui-sans-serif,system-ui,sans-serif\">"
+              "<tspan x=\"10.000\" dy=\"-0.000\">R1</tspan></text></mask>"
+              "<rect x=\"9.213\" y=\"19.328\" width=\"1.575\" height=\"1.344\" rx=\"0.231\" fill=\"#ffffff\" "
+              "mask=\"url(#" + id + ")\"/></g>");
+}
+
+TEST(BoardText, FontSizeHasAFloor) {
+    EXPECT_NE(render_board_text(text_at("x", 0, 0, 0.1)).find("font-size=\"0.400\""), std::string::npos);
+}
+
+TEST(BoardText, StoredLineBreaksMakeTspans) {
+    const std::string two = render_board_text(text_at("AB\\nC"));
+    EXPECT_NE(two.find("<tspan x=\"0.000\" dy=\"-0.588\">AB</tspan><tspan x=\"0.000\" dy=\"1.176\">C</tspan>"),
+              std::string::npos);
+    // a trailing separator gives a last, empty line
+    const std::string trailing = render_board_text(text_at("A\\n"));
+    EXPECT_NE(trailing.find("dy=\"1.176\"></tspan>"), std::string::npos);
+}
+
+TEST(BoardText, EscapesTextButCountsUnescapedCodePoints) {
+    const std::string f = render_board_text(text_at("<é"));
+    EXPECT_NE(f.find(">&lt;é</tspan>"), std::string::npos);
+    // two code points at font size 1.05: 0.58*1.05*2 + 0.34*1.05
+    EXPECT_NE(f.find("width=\"1.575\""), std::string::npos);
+}
+
+TEST(BoardText, AnchorsBoldBackSideAndRotation) {
+    BoardText t = text_at("AB", 3, 4);
+    t.anchor = "start";
+    t.bold = true;
+    t.side = 'B';
+    t.angle = 90;
+    const std::string f = render_board_text(t);
+    EXPECT_EQ(f.rfind("<g transform=\"translate(6.000 0) scale(-1 1) rotate(-90.00 3.000 4.000)\"", 0), 0u);
+    EXPECT_NE(f.find("x=\"2.832\""), std::string::npos);  // x - 0.16 * fs
+    EXPECT_NE(f.find("font-weight=\"700\""), std::string::npos);
+    EXPECT_NE(f.find("fill=\"#c8ccd2\" mask="), std::string::npos);
+    t.anchor = "end";
+    EXPECT_NE(render_board_text(t).find("x=\"1.593\""), std::string::npos);  // x - w + p
+}
+
+TEST(BoardText, MaskIdentifiersCountUpAcrossCalls) {
+    const std::uint64_t k = knockout_counter.load();
+    const std::string first = render_board_text(text_at("a"));
+    const std::string second = render_board_text(text_at("a"));
+    EXPECT_NE(first.find("id=\"" + mask_number_after(k) + "\""), std::string::npos);
+    EXPECT_NE(second.find("id=\"" + mask_number_after(k + 1) + "\""), std::string::npos);
+    EXPECT_NE(second.find("url(#" + mask_number_after(k + 1) + ")"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lumo

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "common/copper_colour.h"
+#include "common/number_format.h"
+#include "common/xml_escape.h"
+
+namespace lumo {
+namespace {
+
+TEST(NumberFormat, ThreeDecimalsRoundTheExactDoubleLikePrintf) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.0, "0.000"},
+        {-0.0, "-0.000"},
+        {-0.0001, "-0.000"},
+        {-0.0004999, "-0.000"},
+        {2.0004, "2.000"},
+        {2.0006, "2.001"},
+        {2.0005, "2.001"},  // the double lies just above the tie
+        {1.0005, "1.000"},  // the double lies just below the tie
+        {0.0005, "0.001"},
+        {-1.5, "-1.500"},
+        {123456.789, "123456.789"},
+        {1e21, "1000000000000000000000.000"},
+        {0.1 + 0.2, "0.300"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fixed3(c.value), c.text) << c.value;
+        char printf_text[64];
+        std::snprintf(printf_text, sizeof printf_text, "%.3f", c.value);
+        EXPECT_EQ(fixed3(c.value), printf_text) << c.value;
+    }
+}
+
+TEST(NumberFormat, HugeAndNonFiniteValuesDoNotOverflow) {
+    char printf_text[400];
+    std::snprintf(printf_text, sizeof printf_text, "%.3f", std::numeric_limits<double>::max());
+    EXPECT_EQ(fixed3(std::numeric_limits<double>::max()), printf_text);
+    std::snprintf(printf_text, sizeof printf_text, "%.3f", -std::numeric_limits<double>::max());
+    EXPECT_EQ(fixed3(-std::numeric_limits<double>::max()), printf_text);
+    EXPECT_EQ(fixed3(std::numeric_limits<double>::quiet_NaN()), "nan");
+    EXPECT_EQ(fixed3(-std::numeric_limits<double>::infinity()), "-inf");
+}
+
+TEST(NumberFormat, AnglesTakeTwoDecimalsAndIntegersNone) {
+    EXPECT_EQ(fixed2(-0.0), "-0.00");
+    EXPECT_EQ(fixed2(-90.0), "-90.00");
+    EXPECT_EQ(fixed2(12.345), "12.35");  // 12.345 is stored above the tie
+    std::string out;
+    append_uint(out, 0);
+    out += ' ';
+    append_uint(out, 4294967295u);
+    EXPECT_EQ(out, "0 4294967295");
+}
+
+TEST(XmlEscape, ReplacesTheFourSpecialCharactersOnly) {
+    EXPECT_EQ(xml_escape(R"(a&b<c>d"e'f)"), "a&amp;b&lt;c&gt;d&quot;e'f");
+    EXPECT_EQ(xml_escape("&amp;"), "&amp;amp;");
+    EXPECT_EQ(xml_escape(""), "");
+    EXPECT_EQ(xml_escape("Ω µ"), "Ω µ");
+}
+
+TEST(CopperColour, KnownLayersByExactNameElseGrey) {
+    EXPECT_EQ(copper_layer_colour("F.Cu"), "#c83434");
+    EXPECT_EQ(copper_layer_colour("B.Cu"), "#4b7bd0");
+    EXPECT_EQ(copper_layer_colour("In1.Cu"), "#c89b3a");
+    EXPECT_EQ(copper_layer_colour("In2.Cu"), "#3ab87a");
+    EXPECT_EQ(copper_layer_colour("In3.Cu"), "#9a9a9a");
+    EXPECT_EQ(copper_layer_colour("f.cu"), "#9a9a9a");
+    EXPECT_EQ(copper_layer_colour(""), "#9a9a9a");
+}
+
+}  // namespace
+}  // namespace lumo
