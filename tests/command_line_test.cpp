@@ -1,1 +1,123 @@
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "run_program.h"
+
+namespace lumo {
+namespace {
+
+namespace fs = std::filesystem;
+using lumo::testing::run_program;
+
+const std::string kBinary = LUMO_BINARY;
+
+struct TempDir {
+    fs::path path = fs::temp_directory_path() / ("lumo-cli-" + std::to_string(::getpid()));
+    TempDir() { fs::create_directories(path); }
+    ~TempDir() { fs::remove_all(path); }
+    std::string file(const std::string& name, const std::string& content) const {
+        std::ofstream(path / name, std::ios::binary) << content;
+        return (path / name).string();
+    }
+};
+
+TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
+    const struct {
+        std::vector<std::string> args;
+        std::string expected;
+    } cases[] = {
+        {{"--help"}, "Interactive PCB layout viewer (.kicad_pcb): net/trace highlighting, component outlines + hover, "
+                     "per-side layers"},
+        {{"-h"}, "render-sch"},
+        {{"help"}, "Run the live app server (AI-drivable; the embeddable live PCB view)"},
+        {{"help", "render"}, "Also write <out>.meta.json (nets, components, counts)"},
+        {{"render", "--help"}, "Render a `.kicad_pcb` to a themed, identity-tagged SVG (+ optional -meta.json)"},
+        {{"embed", "--help"},
+         "Export a self-contained INTERACTIVE HTML (pan/zoom + net/trace highlight + component hover) for embedding "
+         "as a PCB \"view\" in any app via <iframe>"},
+        {{"render-sch", "--help"}, "[dev] Render a `.kicad_sch` to a themed identity-tagged SVG (lumo-schematic engine)"},
+        {{"serve", "--help"}, "Optionally load a `.kicad_pcb` at startup"},
+        {{"serve", "--help"}, "8784"},
+        {{"-V"}, "lumo-layout-viewer 0.1.0\n"},
+        {{"--version"}, "lumo-layout-viewer 0.1.0\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{kBinary};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto run = run_program(args);
+        EXPECT_EQ(run.exit_code, 0) << c.args[0];
+        EXPECT_NE(run.out.find(c.expected), std::string::npos) << c.args[0] << "\n" << run.out;
+        EXPECT_EQ(run.err, "") << c.args[0];
+    }
+}
+
+TEST(CommandLine, ArgumentErrorsExitTwoWithUsageOnStandardError) {
+    TempDir dir;
+    const std::string board = dir.file("b.kicad_pcb", "(kicad_pcb)");
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"frobnicate"},
+        {"render", "--file", board},
+        {"render", "--out", "x.svg"},
+        {"render", "--file", board, "--out", "x.svg", "--bogus"},
+        {"render", "-f", board, "--out", "x.svg"},
+        {"embed"},
+        {"serve", "--port", "65536"},
+        {"serve", "--port", "-1"},
+        {"serve", "--port", "http"},
+        {"help", "nosuch"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{kBinary};
+        args.insert(args.end(), c.begin(), c.end());
+        const auto run = run_program(args);
+        const std::string label = c.empty() ? "<none>" : c[0] + (c.size() > 1 ? " " + c.back() : "");
+        EXPECT_EQ(run.exit_code, 2) << label;
+        EXPECT_EQ(run.out, "") << label;
+        EXPECT_NE(run.err.find("Usage:"), std::string::npos) << label << "\n" << run.err;
+    }
+    EXPECT_FALSE(fs::exists("x.svg"));
+}
+
+TEST(CommandLine, MissingInputReportsReadWithSystemCause) {
+    TempDir dir;
+    const std::string missing = (dir.path / "none.kicad_pcb").string();
+    const std::string out = (dir.path / "y.svg").string();
+    const std::vector<std::vector<std::string>> cases = {
+        {"render", "--file", missing, "--out", out, "--meta"},
+        {"embed", "--file", missing},
+        {"render-sch", "--file", missing, "--out", out},
+        {"serve", "--file", missing, "--port", "0"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{kBinary};
+        args.insert(args.end(), c.begin(), c.end());
+        const auto run = run_program(args);
+        EXPECT_EQ(run.exit_code, 1) << c[0];
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "Error: read " + missing + "\n\nCaused by:\n    No such file or directory\n") << c[0];
+    }
+    EXPECT_TRUE(fs::is_empty(dir.path));
+}
+
+TEST(CommandLine, NonUtf8InputFailsAtTheReadStep) {
+    TempDir dir;
+    const std::string board = dir.file("latin1.kicad_pcb", "(kicad_pcb (gr_text \"caf\xe9\"))");
+    const auto run = run_program({kBinary, "render", "--file", board, "--out", (dir.path / "o.svg").string()});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err, "Error: read " + board +
+                           "\n\nCaused by:\n    file is not valid UTF-8 (invalid byte at offset 24)\n");
+    EXPECT_FALSE(fs::exists(dir.path / "o.svg"));
+}
+
+TEST(CommandLine, DirectoryAsInputIsAReadError) {
+    TempDir dir;
+    const auto run = run_program({kBinary, "embed", "--file", dir.path.string()});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err, "Error: read " + dir.path.string() + "\n\nCaused by:\n    Is a directory\n");
+}
+
+}  // namespace
+}  // namespace lumo

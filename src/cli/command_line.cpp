@@ -78,19 +78,24 @@ void define(Parser& p) {
     help->callback([&p] { p.command = p.help; });
 }
 
+// The help text of `app` itself, whichever sub-command was selected.
+std::string help_of(const CLI::App& app, const std::string& usage_name) {
+    return app.get_formatter()->make_help(&app, usage_name, CLI::AppFormatMode::Normal);
+}
+
 int show_help(const Parser& p, const HelpRequest& request) {
     if (request.topics.empty()) {
-        std::cout << p.app.help();
+        std::cout << help_of(p.app, kName);
         return 0;
     }
     const std::string& topic = request.topics.front();
     for (const CLI::App* sub : p.app.get_subcommands([](const CLI::App*) { return true; })) {
-        if (sub->get_name() == topic && topic != "help") {
-            std::cout << sub->help();
+        if (sub->get_name() == topic) {
+            std::cout << help_of(*sub, std::string(kName) + " " + topic);
             return 0;
         }
     }
-    std::cerr << "error: unrecognized subcommand '" << topic << "'\n\n" << p.app.help();
+    std::cerr << "error: unrecognized subcommand '" << topic << "'\n\n" << help_of(p.app, kName);
     return 2;
 }
 
