@@ -77,3 +77,37 @@ TEST(CopperColour, KnownLayersByExactNameElseGrey) {
 
 }  // namespace
 }  // namespace lumo
+
+namespace lumo {
+namespace {
+
+// The three-decimal writer takes a fast path below 1e12; it must agree with
+// printf everywhere, ties and near-ties included.
+TEST(NumberFormat, AgreesWithPrintfOnManyValues) {
+    std::uint64_t state = 12345;
+    const auto next = [&] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return state >> 11;
+    };
+    const auto check = [](double v) {
+        char expected[400];
+        std::snprintf(expected, sizeof expected, "%.3f", v);
+        ASSERT_EQ(fixed3(v), expected) << std::hexfloat << v;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const double unit = static_cast<double>(next()) / 9007199254740992.0;  // [0, 1)
+        const double magnitude = std::pow(10.0, static_cast<double>(next() % 30) - 14.0);
+        check((next() & 1 ? -1 : 1) * unit * magnitude);
+        // around a tie: k/1000 + 0.0005, nudged by a few units in the last place
+        const double tie = static_cast<double>(static_cast<std::int64_t>(next() % 2000000) - 1000000) / 1000.0 + 0.0005;
+        double near = tie;
+        for (int k = static_cast<int>(next() % 5); k > 0; --k) near = std::nextafter(near, next() & 1 ? 1e300 : -1e300);
+        check(near);
+    }
+    // exact binary ties round to even
+    for (double v : {0.0625, 0.1875, 1.0625, -2.3125, 0.5625, 1e12, -1e12, 999999999999.9995, 0.0005, -0.0005, 4.5e-7})
+        check(v);
+}
+
+}  // namespace
+}  // namespace lumo

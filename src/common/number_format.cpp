@@ -1,6 +1,8 @@
 #include "common/number_format.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstring>
 
 namespace lumo {
 namespace {
@@ -8,17 +10,59 @@ namespace {
 // Large enough for the fixed form of the largest double (309 digits).
 constexpr std::size_t kFixedBufferSize = 330;
 
-void append_fixed(std::string& out, double value, int decimals) {
+void append_fixed_general(std::string& out, double value, int decimals) {
     char buffer[kFixedBufferSize];
     // to_chars with a precision rounds the exact binary value like printf does.
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     out.append(buffer, result.ptr);
 }
 
+// value × 1000 rounded to the nearest integer, ties to even, computed on the
+// exact product (not on the rounded double product): the value is split so
+// that both halves times 1000 are exact, the two are added without loss
+// (TwoSum), and the rounding of the sum is corrected by the lost remainder.
+// Valid for |value| < 1e12.
+double exact_thousandths(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    bits &= ~std::uint64_t{0x3FF};  // keep 43 significant bits, so that high × 1000 is exact
+    double high;
+    std::memcpy(&high, &bits, sizeof high);
+    const double low = value - high;  // the dropped 10 bits, exact
+    const double a = high * 1000.0;
+    const double b = low * 1000.0;
+    const double sum = a + b;
+    const double b_part = sum - a;
+    const double lost = (a - (sum - b_part)) + (b - b_part);  // a + b == sum + lost exactly
+    const double rounded = std::nearbyint(sum);                // ties to even
+    const double remainder = sum - rounded;                    // exact, within [-0.5, 0.5]
+    if (remainder == 0.5 && lost > 0) return rounded + 1;
+    if (remainder == -0.5 && lost < 0) return rounded - 1;
+    return rounded;
+}
+
 }  // namespace
 
-void append_fixed3(std::string& out, double value) { append_fixed(out, value, 3); }
-void append_fixed2(std::string& out, double value) { append_fixed(out, value, 2); }
+void append_fixed3(std::string& out, double value) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < 1e12)) {  // also NaN and infinities
+        append_fixed_general(out, value, 3);
+        return;
+    }
+    const auto thousandths = static_cast<std::uint64_t>(std::fabs(magnitude < 1e-6 ? 0.0 : exact_thousandths(value)));
+    char buffer[32];
+    char* p = buffer;
+    if (std::signbit(value)) *p++ = '-';  // printf keeps the sign of values that round to zero
+    p = std::to_chars(p, buffer + sizeof buffer, thousandths / 1000).ptr;
+    const auto fraction = static_cast<unsigned>(thousandths % 1000);
+    p[0] = '.';
+    p[1] = static_cast<char>('0' + fraction / 100);
+    p[2] = static_cast<char>('0' + fraction / 10 % 10);
+    p[3] = static_cast<char>('0' + fraction % 10);
+    out.append(buffer, p + 4);
+}
+
+void append_fixed2(std::string& out, double value) { append_fixed_general(out, value, 2); }
 
 void append_uint(std::string& out, std::uint64_t value) {
     char buffer[24];

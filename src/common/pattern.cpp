@@ -1,14 +1,23 @@
 #include "common/pattern.h"
 
+#include <re2/re2.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <re2/re2.h>
+
+#include "common/find_literal.h"
 
 namespace lumo {
 namespace {
 
-std::optional<PatternMatch> to_match(const re2::StringPiece* pieces, int group_count) {
+// RE2 skips its preliminary DFA pass for anchored one-pass matches on texts
+// up to this size, which makes the window search cheap.
+constexpr std::size_t kWindow = 4096;
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+PatternMatch to_match(const re2::StringPiece* pieces, int group_count) {
     PatternMatch match;
     match.whole = std::string_view(pieces[0].data(), pieces[0].size());
     for (int i = 0; i < group_count; ++i) {
@@ -18,9 +27,36 @@ std::optional<PatternMatch> to_match(const re2::StringPiece* pieces, int group_c
     return match;
 }
 
+// Whether the text at `at` (where the head's literal stands) can start a match.
+bool head_fits(const PatternHead& head, std::string_view text, std::size_t at) {
+    std::size_t i = at + head.literal.size();
+    if (head.space_follows) {
+        if (i >= text.size() || !is_space(text[i])) return false;
+        while (i < text.size() && is_space(text[i])) ++i;
+    }
+    if (head.first_of_rest.empty()) return true;
+    return i < text.size() && head.first_of_rest.find(text[i]) != std::string_view::npos;
+}
+
+bool anchored_match(const re2::RE2& regex, std::string_view text, re2::StringPiece* pieces, int count) {
+    return regex.Match(re2::StringPiece(text.data(), text.size()), 0, text.size(), re2::RE2::ANCHOR_START, pieces, count);
+}
+
+// An anchored match at the start of `rest`. It is first tried on a window;
+// a match there that ends before the window's end is the match on the whole
+// text, because a one-pass engine decides each step on the next character
+// alone and so read nothing past that end. Otherwise the whole rest decides.
+bool match_at(const re2::RE2& regex, std::string_view rest, re2::StringPiece* pieces, int count) {
+    if (rest.size() > kWindow) {
+        const std::string_view window = rest.substr(0, kWindow);
+        if (anchored_match(regex, window, pieces, count) && pieces[0].size() < window.size()) return true;
+    }
+    return anchored_match(regex, rest, pieces, count);
+}
+
 }  // namespace
 
-Pattern compile_pattern(std::string_view literal_prefix, const char* regex) {
+Pattern compile_pattern(const char* regex, PatternHead head) {
     re2::RE2::Options options;
     options.set_encoding(re2::RE2::Options::EncodingLatin1);
     auto compiled = std::make_shared<const re2::RE2>(regex, options);
@@ -28,25 +64,23 @@ Pattern compile_pattern(std::string_view literal_prefix, const char* regex) {
         std::fprintf(stderr, "internal error: bad pattern %s: %s\n", regex, compiled->error().c_str());
         std::abort();
     }
-    return Pattern{literal_prefix, compiled, compiled->NumberOfCapturingGroups()};
+    return Pattern{head, compiled, compiled->NumberOfCapturingGroups()};
 }
 
 std::optional<PatternMatch> find_match(const Pattern& pattern, std::string_view text, std::size_t from) {
     const re2::RE2& regex = *pattern.regex;
-    const re2::StringPiece subject(text.data(), text.size());
     re2::StringPiece pieces[kMaxGroups + 1];
-    const int pieces_wanted = pattern.group_count + 1;
-    if (pattern.literal_prefix.empty()) {
-        if (from > text.size() || !regex.Match(subject, from, text.size(), re2::RE2::UNANCHORED, pieces, pieces_wanted))
+    const int count = pattern.group_count + 1;
+    if (pattern.head.literal.empty()) {
+        if (from > text.size() ||
+            !regex.Match(re2::StringPiece(text.data(), text.size()), from, text.size(), re2::RE2::UNANCHORED, pieces, count))
             return std::nullopt;
         return to_match(pieces, pattern.group_count);
     }
-    const auto& prefix = pattern.literal_prefix;
     while (from < text.size()) {
-        const void* hit = ::memmem(text.data() + from, text.size() - from, prefix.data(), prefix.size());
-        if (hit == nullptr) return std::nullopt;
-        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
-        if (regex.Match(subject, at, text.size(), re2::RE2::ANCHOR_START, pieces, pieces_wanted))
+        const std::size_t at = find_literal(text, pattern.head.literal, from);
+        if (at == std::string_view::npos) return std::nullopt;
+        if (head_fits(pattern.head, text, at) && match_at(regex, text.substr(at), pieces, count))
             return to_match(pieces, pattern.group_count);
         from = at + 1;
     }

@@ -2,10 +2,13 @@
 // A compiled regular expression (RE2, leftmost-first) with the two searches
 // the readers need: the first match in a text and every non-overlapping match.
 //
-// A pattern may name the literal text that every one of its matches begins
-// with; the search then jumps between occurrences of that text and tries an
-// anchored match at each, which finds the same leftmost match as an
-// unanchored search but costs far less on large texts.
+// Most patterns of the readers begin with a fixed text such as "(start" and
+// are one-pass (at every point the next character alone decides how the
+// match goes on). For those the search jumps between occurrences of the
+// fixed text, rejects an occurrence cheaply when the characters after it
+// cannot start a match, and only then runs an anchored match on a short
+// window: the same leftmost match an unanchored search would find, at a
+// fraction of the cost on large texts with many candidates.
 #include <array>
 #include <memory>
 #include <optional>
@@ -28,16 +31,24 @@ struct PatternMatch {
     std::optional<std::string_view> group(int n) const { return groups[static_cast<std::size_t>(n - 1)]; }
 };
 
+// What every match of a one-pass pattern begins with.
+struct PatternHead {
+    std::string_view literal;        // the fixed text; empty: no head, plain unanchored search
+    bool space_follows = false;      // the fixed text is followed by at least one white-space character
+    std::string_view first_of_rest;  // then one of these bytes (empty: any)
+};
+
 struct Pattern {
-    std::string_view literal_prefix;  // every match starts with this text; may be empty
+    PatternHead head;
     std::shared_ptr<const re2::RE2> regex;
     int group_count = 0;
 };
 
 // Compiles `regex` with byte semantics (KiCad text is ASCII in all that the
 // patterns look at). A pattern that does not compile is a programming error
-// and stops the process.
-Pattern compile_pattern(std::string_view literal_prefix, const char* regex);
+// and stops the process. A pattern given a head must be one-pass and every
+// match of it must begin as the head says.
+Pattern compile_pattern(const char* regex, PatternHead head = {});
 
 // The leftmost match at or after `from`, if any.
 std::optional<PatternMatch> find_match(const Pattern& pattern, std::string_view text, std::size_t from = 0);

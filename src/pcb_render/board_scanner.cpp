@@ -145,13 +145,14 @@ BoardModel scan_board(std::string_view text) {
     const auto footprints = find_blocks(text, "footprint");
     const std::string stripped = cut_blocks(text, footprints);
 
+    // Kinds in this order, items of one kind in text order.
     using Reader = void (*)(const Scan&, std::string_view);
-    static constexpr std::pair<std::string_view, Reader> kItems[] = {
-        {"segment", read_segment}, {"arc", read_arc},         {"via", read_via},         {"zone", read_zone},
-        {"gr_line", read_gr_line}, {"gr_arc", read_gr_arc},   {"gr_text", read_gr_text},
-    };
-    for (const auto& [keyword, read] : kItems)
-        for (auto block : find_blocks(stripped, keyword)) read(scan, block);
+    static constexpr std::string_view kKinds[] = {"segment", "arc", "via", "zone", "gr_line", "gr_arc", "gr_text"};
+    static constexpr Reader kReaders[] = {read_segment, read_arc,    read_via,    read_zone,
+                                          read_gr_line, read_gr_arc, read_gr_text};
+    const auto items = find_blocks_each(stripped, kKinds);
+    for (std::size_t k = 0; k < items.size(); ++k)
+        for (auto block : items[k]) kReaders[k](scan, block);
 
     for (auto block : footprints) read_footprint(block, nets, model);
     model.nets = nets.nets;

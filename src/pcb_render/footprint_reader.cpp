@@ -197,13 +197,15 @@ void read_footprint(std::string_view block, const NetTable& nets, BoardModel& mo
     f.component.bbox = {inf, inf, -inf, -inf};
     read_properties(f, block);
 
+    // Kinds in this order, items of one kind in text order.
     using Reader = void (*)(Footprint&, std::string_view);
-    static constexpr std::pair<std::string_view, Reader> kItems[] = {
-        {"fp_line", read_fp_line},     {"fp_rect", read_fp_rect}, {"fp_poly", read_fp_poly}, {"fp_circle", read_fp_circle},
-        {"fp_arc", read_fp_arc},       {"fp_text", read_fp_text}, {"pad", read_pad},
-    };
-    for (const auto& [keyword, read] : kItems)
-        for (auto item : find_blocks(block, keyword)) read(f, item);
+    static constexpr std::string_view kKinds[] = {"fp_line", "fp_rect", "fp_poly", "fp_circle",
+                                                  "fp_arc",  "fp_text", "pad"};
+    static constexpr Reader kReaders[] = {read_fp_line, read_fp_rect, read_fp_poly, read_fp_circle,
+                                          read_fp_arc,  read_fp_text, read_pad};
+    const auto items = find_blocks_each(block, kKinds);
+    for (std::size_t k = 0; k < items.size(); ++k)
+        for (auto item : items[k]) kReaders[k](f, item);
 
     Component& c = f.component;
     c.side = f.at.back ? "bottom" : "top";

@@ -1,8 +1,11 @@
 #include "sexpr/blocks.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <string>
+
+#include "common/find_literal.h"
 
 namespace lumo {
 namespace {
@@ -18,17 +21,24 @@ bool is_separator(char c, bool paren_separates) {
 // Index of the ")" that closes the "(" at `open`, or npos when the text ends first.
 std::size_t closing_paren(std::string_view text, std::size_t open) {
     std::size_t depth = 0;
-    const char* p = text.data() + open;
-    const char* end = text.data() + text.size();
-    for (; p < end; ++p) {
-        const char c = *p;
-        if (c == '(') {
-            ++depth;
-        } else if (c == ')') {
-            if (--depth == 0) return static_cast<std::size_t>(p - text.data());
-        }
-    }
-    return std::string_view::npos;
+    const std::size_t stop = for_each_paren(text, open, [&](std::size_t at) {
+        if (text[at] == '(') return ++depth, true;
+        return --depth != 0;
+    });
+    return stop < text.size() ? stop : std::string_view::npos;
+}
+
+// The block starting at `open`: through its balancing ")", or the single "("
+// when the text ends first.
+std::string_view block_at(std::string_view text, std::size_t open) {
+    const std::size_t close = closing_paren(text, open);
+    return close == std::string_view::npos ? text.substr(open, 1) : text.substr(open, close - open + 1);
+}
+
+// Where the search for the next block of the same keyword goes on.
+std::size_t after_block(std::string_view text, std::string_view block) {
+    const std::size_t start = static_cast<std::size_t>(block.data() - text.data());
+    return block.size() == 1 ? start + 1 : start + block.size();
 }
 
 std::vector<std::string_view> find_keyword_blocks(std::string_view text, std::string_view keyword, bool paren_separates) {
@@ -36,30 +46,79 @@ std::vector<std::string_view> find_keyword_blocks(std::string_view text, std::st
     const std::string needle = "(" + std::string(keyword);
     std::size_t from = 0;
     while (from < text.size()) {
-        const void* hit = ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
-        if (hit == nullptr) break;
-        const std::size_t start = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+        const std::size_t start = find_literal(text, needle, from);
+        if (start == std::string_view::npos) break;
         const std::size_t after = start + needle.size();
         if (after >= text.size() || !is_separator(text[after], paren_separates)) {
             from = after;
             continue;
         }
-        const std::size_t close = closing_paren(text, start);
-        if (close == std::string_view::npos) {
-            blocks.push_back(text.substr(start, 1));
-            from = start + 1;
-        } else {
-            blocks.push_back(text.substr(start, close - start + 1));
-            from = close + 1;
-        }
+        blocks.push_back(block_at(text, start));
+        from = after_block(text, blocks.back());
     }
     return blocks;
+}
+
+// The common case of read_number: an optional minus, then at most fifteen
+// digits with at most one point. Mantissa and power of ten are then exact
+// doubles, so one division rounds correctly, exactly as a full parse would.
+// Empty when the text needs the full parser.
+std::optional<double> read_short_decimal(std::string_view text) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t i = 0;
+    const bool negative = text[0] == '-';
+    if (negative) i = 1;
+    std::uint64_t mantissa = 0;
+    int digits = 0, fraction_digits = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (++digits > 15) return std::nullopt;
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            if (point) ++fraction_digits;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else if (c == '.') {
+            return 0.0;  // a second point: not a number
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0) return 0.0;
+    const double value = static_cast<double>(mantissa) / kPowersOfTen[fraction_digits];
+    return negative ? -value : value;
 }
 
 }  // namespace
 
 std::vector<std::string_view> find_blocks(std::string_view text, std::string_view keyword) {
     return find_keyword_blocks(text, keyword, true);
+}
+
+std::vector<std::vector<std::string_view>> find_blocks_each(std::string_view text,
+                                                            std::span<const std::string_view> keywords) {
+    std::vector<std::vector<std::string_view>> blocks(keywords.size());
+    std::vector<std::size_t> resume(keywords.size(), 0);
+    bool first_letters[256] = {};
+    for (auto keyword : keywords)
+        if (!keyword.empty()) first_letters[static_cast<unsigned char>(keyword[0])] = true;
+    for_each_paren(text, 0, [&](std::size_t open) {
+        if (text[open] != '(' || open + 1 >= text.size() || !first_letters[static_cast<unsigned char>(text[open + 1])])
+            return true;
+        const std::string_view rest = text.substr(open + 1);
+        for (std::size_t k = 0; k < keywords.size(); ++k) {
+            const std::string_view keyword = keywords[k];
+            if (open < resume[k] || rest.size() <= keyword.size() || !rest.starts_with(keyword) ||
+                !is_separator(rest[keyword.size()], true))
+                continue;
+            blocks[k].push_back(block_at(text, open));
+            resume[k] = after_block(text, blocks[k].back());
+        }
+        return true;
+    });
+    return blocks;
 }
 
 std::vector<std::string_view> find_symbol_blocks(std::string_view text) {
@@ -76,6 +135,7 @@ std::optional<std::string_view> first_quoted(std::string_view block) {
 
 double read_number(std::optional<std::string_view> group) {
     if (!group || group->empty()) return 0.0;
+    if (const auto quick = read_short_decimal(*group)) return *quick;
     double value = 0.0;
     const char* first = group->data();
     const char* last = first + group->size();

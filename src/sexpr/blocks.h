@@ -4,6 +4,7 @@
 // keyword and balancing parentheses from there. Results are slices of the
 // input text.
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,11 @@ namespace lumo {
 // and the search goes on right after it; otherwise it goes on after the block,
 // so blocks of one keyword never overlap.
 std::vector<std::string_view> find_blocks(std::string_view text, std::string_view keyword);
+
+// The blocks of several keywords in one pass over the text: entry i holds
+// exactly what find_blocks(text, keywords[i]) returns.
+std::vector<std::vector<std::string_view>> find_blocks_each(std::string_view text,
+                                                            std::span<const std::string_view> keywords);
 
 // The symbol blocks: as find_blocks(text, "symbol") but "(" does not count as
 // a separator, so symbol_instances is never a symbol and unit sub-symbols stay

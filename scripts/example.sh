@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs the program on the bundled example board.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+./build/lumo-layout-viewer --help
