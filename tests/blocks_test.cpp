@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -81,6 +84,24 @@ TEST(ReadNumber, WholeDecimalTextOrZero) {
         {"12abc", 0}, {"007", 7.0}, {"100.000", 100.0},
     };
     for (const auto& c : cases) EXPECT_EQ(read_number(c.group), c.value) << c.group.value_or("<absent>");
+}
+
+}  // namespace
+}  // namespace lumo
+
+namespace lumo {
+namespace {
+
+// Short numbers take a fast path; it must agree with the full parser.
+TEST(ReadNumber, FastPathAgreesWithFullParse) {
+    const char* texts[] = {"0", "-0", "123.456789", "9007199254740993", "1234567890.12345", "123456789012345.6",
+                           "0.000000000000001", "-99999.999999999", "1.", "00000000000000001.5"};
+    for (const char* t : texts) {
+        double expected = 0;
+        std::from_chars(t, t + std::strlen(t), expected);
+        EXPECT_EQ(read_number(std::string_view(t)), expected) << t;
+        EXPECT_EQ(std::signbit(read_number(std::string_view(t))), std::signbit(expected)) << t;
+    }
 }
 
 }  // namespace

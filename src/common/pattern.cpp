@@ -17,13 +17,10 @@ constexpr std::size_t kWindow = 4096;
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
-PatternMatch to_match(const re2::StringPiece* pieces, int group_count) {
-    PatternMatch match;
-    match.whole = std::string_view(pieces[0].data(), pieces[0].size());
-    for (int i = 0; i < group_count; ++i) {
-        const auto& piece = pieces[i + 1];
-        if (piece.data() != nullptr) match.groups[static_cast<std::size_t>(i)] = std::string_view(piece.data(), piece.size());
-    }
+std::optional<PatternMatch> to_match(const re2::StringPiece* pieces, int group_count) {
+    std::optional<PatternMatch> match(std::in_place);
+    for (int i = 0; i <= group_count; ++i)
+        match->spans[static_cast<std::size_t>(i)] = std::string_view(pieces[i].data(), pieces[i].size());
     return match;
 }
 

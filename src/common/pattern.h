@@ -23,12 +23,16 @@ namespace lumo {
 constexpr int kMaxGroups = 8;
 
 struct PatternMatch {
-    std::string_view whole;
-    // Capture groups 1..kMaxGroups at index 0..; empty optional when a group took no part.
-    std::array<std::optional<std::string_view>, kMaxGroups> groups;
+    // spans[0] is the whole match, spans[n] capture group n; a group that took
+    // no part in the match has a null data pointer.
+    std::array<std::string_view, kMaxGroups + 1> spans;
 
-    // Group n, counted from 1 as in the pattern.
-    std::optional<std::string_view> group(int n) const { return groups[static_cast<std::size_t>(n - 1)]; }
+    std::string_view whole() const { return spans[0]; }
+    // Group n, counted from 1 as in the pattern; empty when it took no part.
+    std::optional<std::string_view> group(int n) const {
+        const std::string_view span = spans[static_cast<std::size_t>(n)];
+        return span.data() ? std::optional<std::string_view>(span) : std::nullopt;
+    }
 };
 
 // What every match of a one-pass pattern begins with.
@@ -61,8 +65,9 @@ void for_each_match(const Pattern& pattern, std::string_view text, Visit&& visit
         const auto match = find_match(pattern, text, from);
         if (!match) return;
         visit(*match);
-        const std::size_t end = static_cast<std::size_t>(match->whole.data() - text.data()) + match->whole.size();
-        from = match->whole.empty() ? end + 1 : end;
+        const std::string_view whole = match->whole();
+        const std::size_t end = static_cast<std::size_t>(whole.data() - text.data()) + whole.size();
+        from = whole.empty() ? end + 1 : end;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "pcb_render/footprint_reader.h"
 #include "pcb_render/graphic_routing.h"
 #include "pcb_render/nets.h"
+#include "pcb_render/point_list.h"
 
 namespace lumo {
 namespace {
@@ -63,8 +64,7 @@ void read_zone(const Scan& s, std::string_view block) {
     for (auto polygon : find_blocks(block, "filled_polygon")) {
         const std::string layer = field_text(s.p.layer_closed, polygon);
         for (auto pts : find_blocks(polygon, "pts")) {
-            std::vector<Point> points;
-            for_each_match(s.p.xy_pair, pts, [&](const PatternMatch& m) { points.push_back(match_point(m)); });
+            const std::vector<Point> points = read_xy_points(pts);
             if (points.size() < 3) continue;
             s.model.zone_fills.push_back(ZoneFill{polyline_path(points, true), layer, net});
         }

@@ -7,6 +7,7 @@
 #include "pcb_render/board_patterns.h"
 #include "pcb_render/board_text.h"
 #include "pcb_render/graphic_routing.h"
+#include "pcb_render/point_list.h"
 
 namespace lumo {
 namespace {
@@ -83,8 +84,8 @@ void read_fp_rect(Footprint& f, std::string_view item) {
 
 /* (fp_poly (pts (xy 0 0) (xy 1 0) (xy 1 1)) (stroke (width 0.1)) (fill solid) (layer "F.SilkS")) */
 void read_fp_poly(Footprint& f, std::string_view item) {
-    std::vector<Point> points;
-    for_each_match(f.p.xy_pair, item, [&](const PatternMatch& m) { points.push_back(f.at.place(match_point(m))); });
+    std::vector<Point> points = read_xy_points(item);
+    for (Point& point : points) point = f.at.place(point);
     if (points.size() < 2) return;
     add_stroke(f, item, polyline_path(points, true), true);
 }

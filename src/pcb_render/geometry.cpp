@@ -39,7 +39,7 @@ std::string line_path(Point a, Point b) {
 
 std::string polyline_path(const std::vector<Point>& points, bool closed) {
     std::string out;
-    out.reserve(points.size() * 16 + 1);
+    out.reserve(points.size() * 24 + 1);
     bool first = true;
     for (const Point& p : points) {
         out += first ? 'M' : 'L';

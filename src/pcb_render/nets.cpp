@@ -50,7 +50,8 @@ NetTable build_net_table(std::string_view text) {
     const BoardPatterns& p = board_patterns();
     NetTable table;
     for_each_match(p.net_decl, text, [&](const PatternMatch& m) {
-        table.nets.try_emplace(parse_u32(m.group(1)).value_or(0), unescape_net_name(*m.group(2)));
+        const std::uint32_t number = parse_u32(m.group(1)).value_or(0);
+        if (!table.nets.contains(number)) table.nets.emplace(number, unescape_net_name(*m.group(2)));
     });
     std::vector<std::pair<std::uint32_t, std::string>> named;  // in order of first appearance
     for_each_match(p.net_ref_name, text, [&](const PatternMatch& m) {

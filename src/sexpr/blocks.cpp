@@ -66,27 +66,26 @@ std::vector<std::string_view> find_keyword_blocks(std::string_view text, std::st
 std::optional<double> read_short_decimal(std::string_view text) {
     static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    std::size_t i = 0;
-    const bool negative = text[0] == '-';
-    if (negative) i = 1;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = *p == '-';
+    p += negative;
+    if (end - p > 16) return std::nullopt;  // surely more than fifteen digits
     std::uint64_t mantissa = 0;
-    int digits = 0, fraction_digits = 0;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            if (++digits > 15) return std::nullopt;
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-            if (point) ++fraction_digits;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else if (c == '.') {
-            return 0.0;  // a second point: not a number
-        } else {
-            return std::nullopt;
-        }
+    const char* const digits_start = p;
+    for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    std::size_t digits = static_cast<std::size_t>(p - digits_start);
+    std::size_t fraction_digits = 0;
+    if (p < end && *p == '.') {
+        const char* const fraction_start = ++p;
+        for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p)
+            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+        fraction_digits = static_cast<std::size_t>(p - fraction_start);
+        digits += fraction_digits;
     }
+    if (p < end) return *p == '.' ? std::optional<double>(0.0) : std::nullopt;  // a second point is no number
     if (digits == 0) return 0.0;
+    if (digits > 15) return std::nullopt;
     const double value = static_cast<double>(mantissa) / kPowersOfTen[fraction_digits];
     return negative ? -value : value;
 }
