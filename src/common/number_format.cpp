@@ -34,7 +34,9 @@ double exact_thousandths(double value) {
     const double sum = a + b;
     const double b_part = sum - a;
     const double lost = (a - (sum - b_part)) + (b - b_part);  // a + b == sum + lost exactly
-    const double rounded = std::nearbyint(sum);                // ties to even
+    // Adding and removing 2^52 leaves an integer rounded ties-to-even (|sum| < 2^51).
+    constexpr double kTwo52 = 4503599627370496.0;
+    const double rounded = sum >= 0 ? (sum + kTwo52) - kTwo52 : (sum - kTwo52) + kTwo52;
     const double remainder = sum - rounded;                    // exact, within [-0.5, 0.5]
     if (remainder == 0.5 && lost > 0) return rounded + 1;
     if (remainder == -0.5 && lost < 0) return rounded - 1;
