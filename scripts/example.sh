@@ -3,4 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+# Board rendering arrives with the board document; until then show what the program offers.
 ./build/lumo-layout-viewer --help
