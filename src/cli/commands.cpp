@@ -1,6 +1,11 @@
 #include "cli/commands.h"
 
+#include <cstdio>
+
+#include "cli/paths.h"
 #include "common/file_io.h"
+#include "common/number_format.h"
+#include "pcb_render/board_document.h"
 
 namespace lumo {
 namespace {
@@ -18,7 +23,18 @@ Result<std::string> read_input(const std::string& path) {
 Status run_render(const RenderOptions& options) {
     const auto text = read_input(options.file);
     if (!text.ok()) return text.error();
-    return not_available("board rendering");
+    const RenderedBoard board = render_board(text.value());
+    if (auto failed = write_file(options.out, board.svg)) return with_context(*failed, "write " + options.out);
+    const BoardMeta& meta = board.meta;
+    std::fprintf(stderr, "[lumo-layout-viewer] %s \u2192 %s (%zu nets, %zu comps, %zu tracks, %zu vias, %zu pads, %s\u00d7%smm)\n",
+                 options.file.c_str(), options.out.c_str(), meta.net_names.size(), meta.components.size(),
+                 meta.track_count, meta.via_count, meta.pad_count, fixed(meta.width_mm, 1).c_str(),
+                 fixed(meta.height_mm, 1).c_str());
+    if (!options.meta) return std::nullopt;
+    const std::string meta_path = with_extension(options.out, "meta.json");
+    if (auto failed = write_file(meta_path, meta_to_json(meta, JsonStyle::indented))) return failed;
+    std::fprintf(stderr, "[lumo-layout-viewer] meta \u2192 %s\n", meta_path.c_str());
+    return std::nullopt;
 }
 
 Status run_embed(const EmbedOptions& options) {

@@ -11,8 +11,15 @@ namespace {
 
 Error system_error() { return Error{std::strerror(errno), {}}; }
 
-// Length of the UTF-8 sequence starting at text[i], or 0 when it is malformed.
-std::size_t utf8_sequence_length(std::string_view text, std::size_t i) {
+// How a UTF-8 sequence starting at text[i] reads: `length` bytes when it is
+// well-formed, else 0 with `valid_prefix` the bytes that could still have
+// begun one (at least 1), which are replaced as one unit.
+struct Utf8Sequence {
+    std::size_t length;
+    std::size_t valid_prefix;
+};
+
+Utf8Sequence read_utf8_sequence(std::string_view text, std::size_t i) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char lead = byte(i);
     std::size_t length;
@@ -28,13 +35,14 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t i) {
         if (lead == 0xF0) low = 0x90;
         if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
     } else {
-        return 0;
+        return {0, 1};
     }
-    if (i + length > text.size()) return 0;
-    if (byte(i + 1) < low || byte(i + 1) > high) return 0;
-    for (std::size_t k = 2; k < length; ++k)
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    return length;
+    for (std::size_t k = 1; k < length; ++k) {
+        const bool fits = i + k < text.size() &&
+                          (k == 1 ? byte(i + 1) >= low && byte(i + 1) <= high : (byte(i + k) & 0xC0) == 0x80);
+        if (!fits) return {0, k};
+    }
+    return {length, length};
 }
 
 }  // namespace
@@ -55,11 +63,28 @@ std::size_t find_invalid_utf8(std::string_view text) {
             ++i;
             continue;
         }
-        const std::size_t length = utf8_sequence_length(text, i);
-        if (length == 0) return i;
-        i += length;
+        const Utf8Sequence sequence = read_utf8_sequence(text, i);
+        if (sequence.length == 0) return i;
+        i += sequence.length;
     }
     return std::string_view::npos;
+}
+
+std::string to_valid_utf8(std::string_view text) {
+    std::size_t bad = find_invalid_utf8(text);
+    if (bad == std::string_view::npos) return std::string(text);
+    std::string out;
+    out.reserve(text.size() + 16);
+    std::size_t kept = 0;
+    while (bad != std::string_view::npos) {
+        out.append(text.substr(kept, bad - kept));
+        out.append("\xEF\xBF\xBD");
+        kept = bad + read_utf8_sequence(text, bad).valid_prefix;
+        const std::size_t next = find_invalid_utf8(text.substr(kept));
+        bad = next == std::string_view::npos ? next : kept + next;
+    }
+    out.append(text.substr(kept));
+    return out;
 }
 
 Result<std::string> read_utf8_file(const std::string& path) {

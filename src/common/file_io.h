@@ -17,4 +17,7 @@ Status write_file(const std::string& path, std::string_view content);
 // The offset of the first byte that breaks UTF-8, or npos when the text is valid.
 std::size_t find_invalid_utf8(std::string_view text);
 
+// `text` with every maximal ill-formed UTF-8 sequence replaced by U+FFFD.
+std::string to_valid_utf8(std::string_view text);
+
 }  // namespace lumo

@@ -78,6 +78,12 @@ std::string fixed3(double value) {
     return out;
 }
 
+std::string fixed(double value, int decimals) {
+    std::string out;
+    append_fixed_general(out, value, decimals);
+    return out;
+}
+
 std::string fixed2(double value) {
     std::string out;
     append_fixed2(out, value);

@@ -12,6 +12,8 @@ void append_fixed2(std::string& out, double value);
 void append_uint(std::string& out, std::uint64_t value);
 
 std::string fixed3(double value);
+// Any number of decimals, rounded like printf's "%.Nf".
+std::string fixed(double value, int decimals);
 std::string fixed2(double value);
 
 }  // namespace lumo

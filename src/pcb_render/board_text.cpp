@@ -4,8 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "common/number_format.h"
-#include "common/xml_escape.h"
+#include "common/svg_attributes.h"
 
 namespace lumo {
 
@@ -32,25 +31,17 @@ std::size_t code_points(std::string_view text) {
     }));
 }
 
-void append_attr(std::string& out, const char* name, double value) {
-    out += ' ';
-    out += name;
-    out += "=\"";
-    append_fixed3(out, value);
-    out += '"';
-}
-
 struct Plate {
     double x, y, width, height, rx;
 };
 
 void append_plate(std::string& out, const Plate& plate, std::string_view fill, std::string_view mask) {
     out += "<rect";
-    append_attr(out, "x", plate.x);
-    append_attr(out, "y", plate.y);
-    append_attr(out, "width", plate.width);
-    append_attr(out, "height", plate.height);
-    append_attr(out, "rx", plate.rx);
+    append_number_attribute(out, "x", plate.x);
+    append_number_attribute(out, "y", plate.y);
+    append_number_attribute(out, "width", plate.width);
+    append_number_attribute(out, "height", plate.height);
+    append_number_attribute(out, "rx", plate.rx);
     out += " fill=\"";
     out += fill;
     out += '"';
@@ -95,19 +86,19 @@ std::string render_board_text(const BoardText& t) {
     out += ")\" style=\"pointer-events:none\"><mask id=\"" + mask_id + "\" maskContentUnits=\"userSpaceOnUse\">";
     append_plate(out, plate, "#fff", "");
     out += "<text";
-    append_attr(out, "x", t.x);
-    append_attr(out, "y", t.y);
+    append_number_attribute(out, "x", t.x);
+    append_number_attribute(out, "y", t.y);
     out += " text-anchor=\"";
     out += t.anchor;
     out += "\" dominant-baseline=\"central\"";
-    append_attr(out, "font-size", fs);
+    append_number_attribute(out, "font-size", fs);
     out += t.bold ? " font-weight=\"700\"" : " font-weight=\"600\"";
     out += " fill=\"#000\" font-family=\"ui-sans-serif,system-ui,sans-serif\">";
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const double dy = i == 0 ? ((n - 1) * -0.5) * lh : lh;
         out += "<tspan";
-        append_attr(out, "x", t.x);
-        append_attr(out, "dy", dy);
+        append_number_attribute(out, "x", t.x);
+        append_number_attribute(out, "dy", dy);
         out += '>';
         append_xml_escaped(out, lines[i]);
         out += "</tspan>";

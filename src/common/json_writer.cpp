@@ -1,0 +1,125 @@
+#include "common/json_writer.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "common/number_format.h"
+
+namespace lumo {
+namespace {
+
+// Rewrites the exponent that to_chars writes ("e-07", "e+16") as "e-7", "e+16".
+void append_scientific(std::string& out, double value) {
+    char buffer[64];
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
+    const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+    const std::size_t e = text.find('e');
+    out.append(text.substr(0, e + 2));  // mantissa, "e" and the sign
+    std::string_view digits = text.substr(e + 2);
+    while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+    out.append(digits);
+}
+
+}  // namespace
+
+void append_json_float(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    const double magnitude = std::fabs(value);
+    if (magnitude != 0 && (magnitude < 1e-5 || magnitude >= 1e16)) {
+        append_scientific(out, value);
+        return;
+    }
+    char buffer[64];
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr;
+    const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+    out.append(text);
+    if (text.find('.') == std::string_view::npos) out += ".0";
+}
+
+void append_json_string(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text.data() + run, i - run);
+        run = i + 1;
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\f': out += "\\f"; break;
+            case '\r': out += "\\r"; break;
+            default:
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 0xF];
+        }
+    }
+    out.append(text.data() + run, text.size() - run);
+    out += '"';
+}
+
+void JsonWriter::before_value() {
+    if (after_key) {
+        after_key = false;
+        return;
+    }
+    if (counts.empty()) return;
+    if (counts.back()++ > 0) out += ',';
+    if (style == JsonStyle::indented) {
+        out += '\n';
+        out.append(2 * counts.size(), ' ');
+    }
+}
+
+void JsonWriter::open(char bracket) {
+    before_value();
+    out += bracket;
+    counts.push_back(0);
+}
+
+void JsonWriter::close(char bracket) {
+    const bool had_elements = counts.back() > 0;
+    counts.pop_back();
+    if (style == JsonStyle::indented && had_elements) {
+        out += '\n';
+        out.append(2 * counts.size(), ' ');
+    }
+    out += bracket;
+}
+
+void JsonWriter::begin_object() { open('{'); }
+void JsonWriter::end_object() { close('}'); }
+void JsonWriter::begin_array() { open('['); }
+void JsonWriter::end_array() { close(']'); }
+
+void JsonWriter::key(std::string_view name) {
+    before_value();
+    append_json_string(out, name);
+    out += style == JsonStyle::indented ? ": " : ":";
+    after_key = true;
+}
+
+void JsonWriter::string(std::string_view text) {
+    before_value();
+    append_json_string(out, text);
+}
+
+void JsonWriter::number(double value) {
+    before_value();
+    append_json_float(out, value);
+}
+
+void JsonWriter::unsigned_number(std::uint64_t value) {
+    before_value();
+    append_uint(out, value);
+}
+
+}  // namespace lumo

@@ -1,0 +1,42 @@
+#pragma once
+// Asks the KiCad export service for the eleven layers the viewer knows, one
+// request per layer, and keeps those that come back with a drawing.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/error.h"
+#include "kicad/http_client.h"
+
+namespace lumo {
+
+// One requested layer: the KiCad name sent to the service, the key of its
+// group in the document and its side ('F', 'B' or 'X').
+struct ExportLayer {
+    std::string_view kicad_name;
+    std::string_view key;
+    char side;
+};
+
+// In request and document order.
+extern const ExportLayer export_layers[11];
+
+// One usable exported layer: the inner drawing, ready to be wrapped in a group.
+struct ServiceLayer {
+    std::string svg;
+    std::string key;
+    char side = 'X';
+};
+
+// KICAD_SERVICE_API when set and valid UTF-8 (even when empty), else the
+// built-in default; trailing slashes removed.
+std::string service_base_url();
+
+// The usable layers in table order, or the error "service-kicad returned no
+// usable layers". A failed request writes "[kicad] layer {name}: {message}"
+// to standard error; a body over the size limit or without a drawing is
+// skipped silently.
+Result<std::vector<ServiceLayer>> fetch_service_layers(std::string_view board_text,
+                                                        const HttpSettings& settings = HttpSettings{});
+
+}  // namespace lumo

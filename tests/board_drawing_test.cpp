@@ -1,0 +1,146 @@
+// The self-rendered layer groups and the interaction overlay, element by element.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pcb_render/overlay.h"
+#include "pcb_render/self_layers.h"
+
+namespace lumo {
+namespace {
+
+std::string self_layers(const BoardModel& m) {
+    std::string out;
+    write_self_layers(m, out);
+    return out;
+}
+
+// The content of one self-rendered group.
+std::string group(const std::string& doc, const std::string& key) {
+    const std::string open = "<g class=\"lumo-layer-" + key + "\">";
+    const std::size_t start = doc.find(open);
+    if (start == std::string::npos) return "<missing>";
+    std::size_t depth = 1, i = start + open.size();
+    const std::size_t content = i;
+    while (depth > 0 && i < doc.size()) {
+        if (doc.compare(i, 2, "<g") == 0) ++depth;
+        if (doc.compare(i, 4, "</g>") == 0 && --depth == 0) break;
+        ++i;
+    }
+    return doc.substr(content, i - content);
+}
+
+Pad pad(std::string shape, double w, double h, double rotation = 0, char side = 'F') {
+    return Pad{.reference = "R&1", .number = "A<1>", .shape = std::move(shape), .pad_type = "smd", .x = 10, .y = 20,
+               .rotation = rotation, .width = w, .height = h, .drill = 0, .side = side, .net = 3};
+}
+
+TEST(SelfLayers, EmptyModelGivesThirteenEmptyGroupsInOrder) {
+    EXPECT_EQ(self_layers(BoardModel{}),
+              "<g class=\"lumo-layer-zoneB\"></g><g class=\"lumo-layer-zoneF\"></g><g class=\"lumo-layer-copperB\"></g>"
+              "<g class=\"lumo-layer-copperF\"></g><g class=\"lumo-layer-fabB\"></g><g class=\"lumo-layer-fabF\"></g>"
+              "<g class=\"lumo-layer-padB\"></g><g class=\"lumo-layer-padF\"></g><g class=\"lumo-layer-via\"></g>"
+              "<g class=\"lumo-layer-silkB\"></g><g class=\"lumo-layer-silkF\"></g><g class=\"lumo-layer-crtyd\"></g>"
+              "<g class=\"lumo-layer-edge\"></g>");
+}
+
+TEST(SelfLayers, ZonesAndCopperByLayer) {
+    BoardModel m;
+    m.zone_fills = {{"M0 0 Z", "B.Cu", 1}, {"M1 1 Z", "In1.Cu", 2}, {"M2 2 Z", "", 0}};
+    m.tracks = {{"In1.Cu", 0, 0, 1, 1, 0.2, 4}, {"F.Cu", 0, 0.0004, 1, -0.0001, 0.25, 5}};
+    m.track_arcs = {{"M 0 0 A", "B.Cu", 0.3, 6}};
+    const std::string doc = self_layers(m);
+    EXPECT_EQ(group(doc, "zoneB"), R"x(<path d="M0 0 Z" data-net="1" fill="#4b7bd0" fill-opacity="0.35" stroke="none"/>)x");
+    EXPECT_EQ(group(doc, "zoneF"),
+              R"x(<path d="M1 1 Z" data-net="2" fill="#c89b3a" fill-opacity="0.35" stroke="none"/>)x"
+              R"x(<path d="M2 2 Z" data-net="0" fill="#9a9a9a" fill-opacity="0.35" stroke="none"/>)x");
+    EXPECT_EQ(group(doc, "copperF"),
+              R"x(<line x1="0.000" y1="0.000" x2="1.000" y2="-0.000" stroke-width="0.250" data-net="5" data-layer="F.Cu" stroke="#c83434" stroke-linecap="round"/>)x");
+    EXPECT_EQ(group(doc, "copperB"),
+              R"x(<path d="M 0 0 A" data-net="6" data-layer="B.Cu" fill="none" stroke="#4b7bd0" stroke-width="0.300" stroke-linecap="round"/>)x");
+}
+
+TEST(SelfLayers, StrokeWidthRules) {
+    BoardModel m;
+    m.silk_front = {{"a", 0.5, false}, {"b", 0, false}, {"c", 0.05, true}};
+    m.crtyd_back = {{"d", 0.01, false}};
+    m.crtyd_front = {{"e", 0.1, true}};
+    m.fab_back = {{"f", 0.05, false}, {"g", 0.05, true}};
+    m.edge = {{"h", 0.2, false}};
+    m.silk_text_front = {"<g>T</g>"};
+    const std::string doc = self_layers(m);
+    EXPECT_EQ(group(doc, "silkF"),
+              R"x(<path d="a" fill="none" stroke="#ffffff" stroke-width="0.120" stroke-linecap="round" stroke-linejoin="round"/>)x"
+              R"x(<path d="b" fill="none" stroke="#ffffff" stroke-width="0.100" stroke-linecap="round" stroke-linejoin="round"/>)x"
+              R"x(<path d="c" fill="#ffffff" stroke="#ffffff" stroke-width="0.080"/><g>T</g>)x");
+    EXPECT_EQ(group(doc, "crtyd"),
+              R"x(<path d="e" fill="none" stroke="#ff26e2" stroke-width="0.100" stroke-dasharray="0.15 0.1"/>)x"
+              R"x(<path d="d" fill="none" stroke="#ff26e2" stroke-width="0.050" stroke-dasharray="0.15 0.1"/>)x");
+    EXPECT_EQ(group(doc, "fabB"),
+              R"x(<path d="f" fill="none" stroke="#565d66" stroke-width="0.080" stroke-linecap="round" stroke-linejoin="round"/>)x"
+              R"x(<path d="g" fill="#565d66" stroke="#565d66" stroke-width="0.100"/>)x");
+    EXPECT_EQ(group(doc, "edge"),
+              R"x(<path d="h" fill="none" stroke="#f2d060" stroke-width="0.200" stroke-linecap="round" stroke-linejoin="round"/>)x");
+}
+
+TEST(SelfLayers, PadsAndVias) {
+    BoardModel m;
+    m.pads = {pad("roundrect", 2, 1), pad("oval", 2, 1, 90, 'B'), pad("circle", 1.6, 1.2, 0.005), pad("custom", 1, 1)};
+    m.pads[2].pad_type = "thru_hole";
+    m.pads[2].drill = 0.8;
+    m.pads[3].pad_type = "np_thru_hole";  // drill 0: no hole
+    m.vias = {{1, 2, 0.6, 0.3, 7}};
+    const std::string doc = self_layers(m);
+    const std::string identity = R"x( data-net="3" data-ref="R&amp;1" data-pad="A&lt;1&gt;")x";
+    EXPECT_EQ(group(doc, "padB"),
+              "<g class=\"lumo-pad\"" + identity + " data-size=\"2.000×1.000\" data-shape=\"oval\" data-side=\"B\" "
+              "fill=\"#3d6fb5\" stroke=\"#5a8fd0\" stroke-width=\"0.03\"><g transform=\"rotate(-90.000 10.000 20.000)\">"
+              "<rect x=\"9.000\" y=\"19.500\" width=\"2.000\" height=\"1.000\" rx=\"0.500\"/></g></g>");
+    EXPECT_EQ(group(doc, "padF"),
+              "<g class=\"lumo-pad\"" + identity + " data-size=\"2.000×1.000\" data-shape=\"roundrect\" data-side=\"F\" "
+              "fill=\"#c83434\" stroke=\"#ef5350\" stroke-width=\"0.03\"><rect x=\"9.000\" y=\"19.500\" width=\"2.000\" "
+              "height=\"1.000\" rx=\"0.125\"/></g>"
+              "<g class=\"lumo-pad\"" + identity + " data-size=\"1.600×1.200\" data-shape=\"circle\" data-side=\"F\" "
+              "fill=\"#c83434\" stroke=\"#ef5350\" stroke-width=\"0.03\"><circle cx=\"10.000\" cy=\"20.000\" r=\"0.600\"/></g>"
+              "<circle cx=\"10.000\" cy=\"20.000\" r=\"0.400\" fill=\"#161b22\" stroke=\"#555\" stroke-width=\"0.04\" "
+              "pointer-events=\"none\"/>"
+              "<g class=\"lumo-pad\"" + identity + " data-size=\"1.000×1.000\" data-shape=\"custom\" data-side=\"F\" "
+              "fill=\"#c83434\" stroke=\"#ef5350\" stroke-width=\"0.03\"><rect x=\"9.500\" y=\"19.500\" width=\"1.000\" "
+              "height=\"1.000\"/></g>");
+    EXPECT_EQ(group(doc, "via"),
+              R"x(<g class="lumo-via" data-net="7"><circle cx="1.000" cy="2.000" r="0.300" fill="#c08a3e"/>)x"
+              R"x(<circle cx="1.000" cy="2.000" r="0.150" fill="#161b22" stroke="#555" stroke-width="0.03"/></g>)x");
+}
+
+TEST(Overlay, EmptyBoardIsTheBareGroup) { EXPECT_EQ(write_overlay(BoardModel{}), "<g class=\"lumo-overlay\"></g>"); }
+
+TEST(Overlay, EveryCopperItemTransparentWithItsHighlight) {
+    BoardModel m;
+    m.zone_fills = {{"M0 0 Z", "F.Cu", 1}};
+    m.tracks = {{"In1.Cu", 0, 0, 1, 1, 0.05, 7}};
+    m.track_arcs = {{"M a", "", 0.3, 2}};
+    m.vias = {{1, 2, 0.6, 0, 4}};
+    m.pads = {pad("circle", 1.6, 1.2, 90, 'B'), pad("rect", 1, 2, 0.005)};
+    m.pads[0].pad_type = "thru_hole";
+    m.pads[0].drill = 1;
+    m.pads[1].drill = 0.5;  // smd: no hole
+    EXPECT_EQ(write_overlay(m),
+              R"x(<g class="lumo-overlay"><path class="ov-zone" d="M0 0 Z" data-net="1" fill="transparent" style="--hlc:#c83434"/>)x"
+              R"x(<line class="ov-trace" x1="0.000" y1="0.000" x2="1.000" y2="1.000" stroke-width="0.080" data-net="7" )x"
+              R"x(stroke="transparent" stroke-linecap="round" style="--hlc:#c89b3a"/>)x"
+              R"x(<path class="ov-trace" d="M a" stroke-width="0.300" data-net="2" fill="none" stroke="transparent" )x"
+              R"x(stroke-linecap="round" stroke-linejoin="round" style="--hlc:#9a9a9a"/>)x"
+              R"x(<g class="lumo-via" data-net="4" style="--hlc:#c9924a"><circle class="pad-body" cx="1.000" cy="2.000" r="0.300" )x"
+              R"x(fill="transparent"/><circle class="pad-hole" cx="1.000" cy="2.000" r="0.000" fill="transparent" )x"
+              R"x(pointer-events="none"/></g>)x"
+              R"x(<g class="lumo-pad" data-net="3" data-ref="R&amp;1" data-pad="A&lt;1&gt;" data-size="1.600×1.200" )x"
+              R"x(data-shape="circle" data-side="B" style="--hlc:#4d7fc4"><g transform="rotate(-90.000 10.000 20.000)">)x"
+              R"x(<circle class="pad-body" cx="10.000" cy="20.000" r="0.600" fill="transparent"/></g>)x"
+              R"x(<circle class="pad-hole" cx="10.000" cy="20.000" r="0.500" fill="transparent" pointer-events="none"/></g>)x"
+              R"x(<g class="lumo-pad" data-net="3" data-ref="R&amp;1" data-pad="A&lt;1&gt;" data-size="1.000×2.000" )x"
+              R"x(data-shape="rect" data-side="F" style="--hlc:#c83434"><rect class="pad-body" x="9.500" y="19.000" )x"
+              R"x(width="1.000" height="2.000" fill="transparent"/></g></g>)x");
+}
+
+}  // namespace
+}  // namespace lumo

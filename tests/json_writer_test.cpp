@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "common/json_writer.h"
+#include "pcb_render/board_meta.h"
+#include "pcb_render/board_scanner.h"
+
+namespace lumo {
+namespace {
+
+std::string float_text(double v) {
+    std::string out;
+    append_json_float(out, v);
+    return out;
+}
+
+TEST(JsonFloat, ShortestFormWithPointZeroAndSignedExponent) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {12.0, "12.0"},          {-1.0, "-1.0"},        {0.5, "0.5"},
+        {0.0, "0.0"},            {-0.0, "-0.0"},        {110.24000000000001, "110.24000000000001"},
+        {0.1 + 0.2, "0.30000000000000004"}, {1e-5, "0.00001"}, {9.99e-6, "9.99e-6"},
+        {1e-7, "1e-7"},          {2.5e16, "2.5e+16"},   {1e16, "1e+16"},
+        {9999999999999998.0, "9999999999999998.0"}, {-3e-300, "-3e-300"}, {1.7976931348623157e308, "1.7976931348623157e+308"},
+        {std::numeric_limits<double>::quiet_NaN(), "null"}, {-std::numeric_limits<double>::infinity(), "null"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(float_text(c.value), c.text);
+}
+
+TEST(JsonString, StandardEscapesAndRawUtf8) {
+    std::string out;
+    append_json_string(out, "a\"b\\c\b\f\n\r\t\x01\x1f é</script>");
+    EXPECT_EQ(out, R"("a\"b\\c\b\f\n\r\t\u0001\u001f é</script>")");
+}
+
+TEST(BoardMetaJson, EmptyBoardCompactAndIndented) {
+    BoardMeta meta = build_board_meta(scan_board(""), BoardFrame{-1, -1, 12, 12});
+    EXPECT_EQ(meta_to_json(meta, JsonStyle::compact),
+              R"({"width_mm":12.0,"height_mm":12.0,"view_box":[-1.0,-1.0,12.0,12.0],"net_names":{},"components":[],)"
+              R"("track_count":0,"via_count":0,"pad_count":0})");
+    EXPECT_EQ(meta_to_json(meta, JsonStyle::indented),
+              "{\n  \"width_mm\": 12.0,\n  \"height_mm\": 12.0,\n  \"view_box\": [\n    -1.0,\n    -1.0,\n    12.0,\n"
+              "    12.0\n  ],\n  \"net_names\": {},\n  \"components\": [],\n  \"track_count\": 0,\n"
+              "  \"via_count\": 0,\n  \"pad_count\": 0\n}");
+}
+
+TEST(BoardMetaJson, ComponentsNetsAndCounts) {
+    const BoardModel model = scan_board(R"((kicad_pcb (net 0 "") (net 1 "G{dblquote}N{backslash}D")
+        (segment (start 0 0) (end 1 0) (net 1)) (arc (start 0 0) (mid 1 1) (end 2 0)) (via (at 1 1))
+        (footprint "L:R" (layer "B.Cu") (at 1 2) (property "Reference" "R1") (property "MPN" "é")
+          (pad "1" smd rect (at 0 0) (size 1 1) (net 1)))))");
+    const BoardMeta meta = build_board_meta(model, BoardFrame{0, 0, 3, 4});
+    EXPECT_EQ(meta.track_count, 1u);  // arcs are not tracks
+    EXPECT_EQ(meta.via_count, 1u);
+    EXPECT_EQ(meta.pad_count, 1u);
+    EXPECT_EQ(meta_to_json(meta, JsonStyle::compact),
+              R"({"width_mm":3.0,"height_mm":4.0,"view_box":[0.0,0.0,3.0,4.0],"net_names":{"0":"","1":"G\"N\\D"},)"
+              R"("components":[{"reference":"R1","value":"","footprint":"L:R","side":"bottom","mpn":"é","lcsc":"",)"
+              R"("x":1.0,"y":2.0,"bbox":[0.0,1.0,2.0,3.0],"pad_count":1}],"track_count":1,"via_count":1,"pad_count":1})");
+}
+
+}  // namespace
+}  // namespace lumo
