@@ -1,13 +1,37 @@
 #!/usr/bin/env bash
-# Benchmarks, run on demand: scan throughput on a generated 15-20 MB board and
-# on the largest boards of the shared corpus.
+# Benchmarks, run on demand:
+#  - scan throughput on a generated 19 MB board and on the largest corpus boards;
+#  - end-to-end `render` (self-rendered: the export service points at a closed
+#    loopback port, so the eleven requests fail at once) with wall time, MB/s
+#    of board text and peak memory against input plus output size.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-mkdir -p build/bench-data
-big=build/bench-data/synthetic.kicad_pcb
+data=build/bench-data
+mkdir -p "$data"
+big=$data/synthetic.kicad_pcb
 [[ -f $big ]] || ./build/bench/generate_board 3500 50000 > "$big"
 corpus=../shared/corpus
-./build/bench/scan_throughput "$big" \
-  "$corpus/glasgow/glasgow.kicad_pcb" "$corpus/buspirate/5XL-REV0.kicad_pcb" "$corpus/bms-c1/bms-c1.kicad_pcb" \
-  "$corpus/ferrit/ssu.kicad_pcb"
+boards=("$big" "$corpus/glasgow/glasgow.kicad_pcb" "$corpus/buspirate/5XL-REV0.kicad_pcb"
+        "$corpus/bms-c1/bms-c1.kicad_pcb" "$corpus/ferrit/ssu.kicad_pcb")
+
+echo "== scan_board"
+./build/bench/scan_throughput "${boards[@]}"
+
+echo "== render (self-rendered)"
+export KICAD_SERVICE_API=http://127.0.0.1:1
+for board in "${boards[@]}"; do
+  out=$data/$(basename "$board" .kicad_pcb).svg
+  best=""
+  for run in 1 2 3; do
+    line=$(./build/bench/measure ./build/lumo-layout-viewer render --file "$board" --out "$out" --meta 2>/dev/null)
+    seconds=${line%% s*}
+    if [[ -z $best ]] || awk "BEGIN{exit !($seconds < ${best%% s*})}"; then best=$line; fi
+  done
+  in_bytes=$(stat -c %s "$board")
+  out_bytes=$(( $(stat -c %s "$out") + $(stat -c %s "${out%.svg}.meta.json") ))
+  awk -v name="$(basename "$board")" -v line="$best" -v in_b="$in_bytes" -v out_b="$out_bytes" 'BEGIN {
+    split(line, f, " "); secs = f[1]; peak = f[4];
+    printf "%-28s %6.2f MB in  %6.2f MB out  %.3f s  %6.1f MB/s  peak %6.1f MB = %.2f x (in+out)\n",
+      name, in_b/1e6, out_b/1e6, secs, in_b/1e6/secs, peak, peak*1048576/(in_b+out_b) }'
+done

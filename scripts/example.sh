@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the program on the bundled example board.
+# Sets up, builds and renders the bundled example board to out/demo.svg.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-# Board rendering arrives with the board document; until then show what the program offers.
-./build/lumo-layout-viewer --help
+mkdir -p out
+./build/lumo-layout-viewer render --file examples/demo.kicad_pcb --out out/demo.svg --meta
+echo "example: the drawing is out/demo.svg, its metadata out/demo.meta.json" >&2

@@ -6,8 +6,8 @@ cd "$(dirname "$0")/.."
 
 packages=(
   g++ cmake make pkg-config
-  libre2-dev libcli11-dev nlohmann-json3-dev
-  libgtest-dev libbenchmark-dev
+  libre2-dev libcli11-dev nlohmann-json3-dev libcurl4-openssl-dev ca-certificates
+  libboost-dev libgtest-dev libbenchmark-dev libxml2-utils
 )
 
 missing=()

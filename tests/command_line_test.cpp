@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "run_program.h"
 
@@ -110,6 +112,66 @@ TEST(CommandLine, NonUtf8InputFailsAtTheReadStep) {
     EXPECT_EQ(run.err, "Error: read " + board +
                            "\n\nCaused by:\n    file is not valid UTF-8 (invalid byte at offset 24)\n");
     EXPECT_FALSE(fs::exists(dir.path / "o.svg"));
+}
+
+// Renders go to a closed loopback port for the export service, so they are
+// self-rendered at once.
+struct NoService {
+    NoService() { setenv("KICAD_SERVICE_API", "http://127.0.0.1:1", 1); }
+    ~NoService() { unsetenv("KICAD_SERVICE_API"); }
+};
+
+std::string last_lines(const std::string& err, int count) {
+    std::size_t at = err.size();
+    for (int i = 0; i <= count && at != std::string::npos && at > 0; ++i) at = err.rfind('\n', at - 1);
+    return at == std::string::npos ? err : err.substr(at + 1);
+}
+
+TEST(CommandLineRender, WritesTheDrawingAndOptionallyItsMetadata) {
+    NoService no_service;
+    TempDir dir;
+    const std::string board = std::string(LUMO_SOURCE_DIR) + "/examples/demo.kicad_pcb";
+    const std::string svg = (dir.path / "y.svg").string();
+    const std::string summary = "[lumo-layout-viewer] " + board + " \u2192 " + svg +
+                                " (5 nets, 6 comps, 8 tracks, 3 vias, 10 pads, 40.0\u00d722.0mm)\n";
+
+    auto run = run_program({kBinary, "render", "--file", board, "--out", svg});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(last_lines(run.err, 1), summary);
+    EXPECT_TRUE(fs::exists(svg));
+    EXPECT_FALSE(fs::exists(dir.path / "y.meta.json"));
+    EXPECT_EQ(run.out, "");
+
+    run = run_program({kBinary, "render", "--file", board, "--out", svg, "--meta"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(last_lines(run.err, 2), summary + "[lumo-layout-viewer] meta \u2192 " + (dir.path / "y.meta.json").string() + "\n");
+    std::ifstream meta(dir.path / "y.meta.json");
+    const std::string text((std::istreambuf_iterator<char>(meta)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("{\n  \"width_mm\": 40.0,\n", 0), 0u);
+    EXPECT_EQ(text.back(), '}');  // no final line break
+
+    const std::string bare = (dir.path / "plain").string();
+    run = run_program({kBinary, "render", "--file", board, "--out", bare, "--meta"});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_TRUE(fs::exists(bare));
+    EXPECT_TRUE(fs::exists(dir.path / "plain.meta.json"));
+}
+
+TEST(CommandLineRender, WriteFailures) {
+    NoService no_service;
+    TempDir dir;
+    const std::string board = dir.file("b.kicad_pcb", "(kicad_pcb)");
+    const std::string out = (dir.path / "missing" / "y.svg").string();
+    auto run = run_program({kBinary, "render", "--file", board, "--out", out});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(last_lines(run.err, 4), "Error: write " + out + "\n\nCaused by:\n    No such file or directory\n");
+
+    // the metadata path is a directory: the system error alone, and the drawing stays written
+    fs::create_directory(dir.path / "z.meta.json");
+    run = run_program({kBinary, "render", "--file", board, "--out", (dir.path / "z.svg").string(), "--meta"});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(last_lines(run.err, 1), "Error: Is a directory\n");
+    EXPECT_TRUE(fs::exists(dir.path / "z.svg"));
 }
 
 TEST(CommandLine, DirectoryAsInputIsAReadError) {

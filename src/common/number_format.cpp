@@ -14,7 +14,7 @@ void append_fixed_general(std::string& out, double value, int decimals) {
     char buffer[kFixedBufferSize];
     // to_chars with a precision rounds the exact binary value like printf does.
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    out.append(buffer, result.ptr);
+    out.append(buffer, static_cast<std::size_t>(result.ptr - buffer));
 }
 
 // value × 1000 rounded to the nearest integer, ties to even, computed on the
@@ -61,7 +61,7 @@ void append_fixed3(std::string& out, double value) {
     p[1] = static_cast<char>('0' + fraction / 100);
     p[2] = static_cast<char>('0' + fraction / 10 % 10);
     p[3] = static_cast<char>('0' + fraction % 10);
-    out.append(buffer, p + 4);
+    out.append(buffer, static_cast<std::size_t>(p + 4 - buffer));
 }
 
 void append_fixed2(std::string& out, double value) { append_fixed_general(out, value, 2); }
@@ -69,7 +69,7 @@ void append_fixed2(std::string& out, double value) { append_fixed_general(out, v
 void append_uint(std::string& out, std::uint64_t value) {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
+    out.append(buffer, static_cast<std::size_t>(result.ptr - buffer));
 }
 
 std::string fixed3(double value) {

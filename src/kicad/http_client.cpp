@@ -42,9 +42,11 @@ HttpReply http_post(const std::string& url, std::string_view content_type, std::
         reply.error = "could not create an HTTP client";
         return reply;
     }
+    // The one header we send; "Expect:" stops libcurl from adding its own
+    // Expect: 100-continue (and waiting a second for an answer to it) on large bodies.
     const std::string header = "Content-Type: " + std::string(content_type);
     const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(
-        curl_slist_append(nullptr, header.c_str()), curl_slist_free_all);
+        curl_slist_append(curl_slist_append(nullptr, header.c_str()), "Expect:"), curl_slist_free_all);
     char message[CURL_ERROR_SIZE] = {};
     Download download{&reply.body, settings.max_body_bytes};
 

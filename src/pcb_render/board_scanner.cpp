@@ -131,10 +131,10 @@ std::string cut_blocks(std::string_view text, const std::vector<std::string_view
     const char* kept = text.data();
     for (auto block : blocks) {
         if (block.size() < 2) continue;  // an unterminated block spans nothing
-        out.append(kept, block.data());
+        out.append(kept, static_cast<std::size_t>(block.data() - kept));
         kept = block.data() + block.size();
     }
-    out.append(kept, text.data() + text.size());
+    out.append(kept, static_cast<std::size_t>(text.data() + text.size() - kept));
     return out;
 }
 

@@ -1,0 +1,81 @@
+// Every corpus board renders in both variants into well-formed XML (checked
+// with xmllint) and metadata whose counts agree with the drawing.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "common/file_io.h"
+#include "fake_export_service.h"
+#include "pcb_render/board_document.h"
+#include "run_program.h"
+
+namespace lumo {
+namespace {
+
+namespace fs = std::filesystem;
+using lumo::testing::FakeExportService;
+
+const fs::path kCorpus = fs::path(LUMO_SOURCE_DIR) / ".." / "shared" / "corpus";
+
+std::size_t count(const std::string& text, std::string_view what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+void expect_well_formed(const std::string& svg, const std::string& label) {
+    const fs::path file = fs::temp_directory_path() / ("lumo-corpus-" + std::to_string(::getpid()) + ".svg");
+    std::ofstream(file, std::ios::binary) << svg;
+    const auto run = lumo::testing::run_program({"xmllint", "--noout", "--huge", file.string()});
+    EXPECT_EQ(run.exit_code, 0) << label << "\n" << run.err.substr(0, 2000);
+    fs::remove(file);
+}
+
+RenderedBoard render_with_service(const std::string& text, const std::string& base) {
+    setenv("KICAD_SERVICE_API", base.c_str(), 1);
+    ::testing::internal::CaptureStderr();
+    RenderedBoard board = render_board(text);
+    ::testing::internal::GetCapturedStderr();
+    unsetenv("KICAD_SERVICE_API");
+    return board;
+}
+
+TEST(CorpusRender, BothVariantsAreWellFormedAndAgreeWithTheirMetadata) {
+    FakeExportService service;
+    std::size_t boards = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(kCorpus)) {
+        if (entry.path().extension() != ".kicad_pcb") continue;
+        ++boards;
+        const auto text = read_utf8_file(entry.path().string());
+        ASSERT_TRUE(text.ok());
+        const std::string name = entry.path().filename().string();
+
+        const RenderedBoard self = render_with_service(text.value(), "http://127.0.0.1:1");
+        const RenderedBoard served = render_with_service(text.value(), service.base_url());
+        ASSERT_NE(self.svg.find("lumo-layer-zoneB"), std::string::npos) << name;
+        ASSERT_NE(served.svg.find("lumo-overlay"), std::string::npos) << name;
+        expect_well_formed(self.svg, name + " (self-rendered)");
+        expect_well_formed(served.svg, name + " (service)");
+
+        const auto meta = nlohmann::json::parse(meta_to_json(self.meta, JsonStyle::indented));
+        EXPECT_EQ(meta, nlohmann::json::parse(meta_to_json(served.meta, JsonStyle::compact))) << name;
+        const std::size_t pads = meta["pad_count"], vias = meta["via_count"], tracks = meta["track_count"];
+        EXPECT_EQ(count(self.svg, "<g class=\"lumo-pad\""), pads) << name;
+        EXPECT_EQ(count(served.svg, "<g class=\"lumo-pad\""), pads) << name;
+        EXPECT_EQ(count(self.svg, "<g class=\"lumo-via\""), vias) << name;
+        EXPECT_EQ(count(served.svg, "<g class=\"lumo-via\""), vias) << name;
+        EXPECT_EQ(count(served.svg, "<line class=\"ov-trace\""), tracks) << name;
+        EXPECT_LE(count(self.svg, "<line "), tracks) << name;  // only outer-layer tracks are drawn
+        std::size_t component_pads = 0;
+        for (const auto& c : meta["components"]) component_pads += c["pad_count"].get<std::size_t>();
+        EXPECT_EQ(component_pads, pads) << name;
+    }
+    EXPECT_GE(boards, 10u);
+}
+
+}  // namespace
+}  // namespace lumo

@@ -1,0 +1,120 @@
+// The export service client against a fake service on loopback.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "fake_export_service.h"
+#include "kicad/export_layers.h"
+
+namespace lumo {
+namespace {
+
+using lumo::testing::Answer;
+using lumo::testing::FakeExportService;
+
+struct ServiceAt {
+    explicit ServiceAt(const std::string& base) { setenv("KICAD_SERVICE_API", base.c_str(), 1); }
+    ~ServiceAt() { unsetenv("KICAD_SERVICE_API"); }
+};
+
+TEST(ServiceBaseUrl, EnvironmentWinsAndTrailingSlashesGo) {
+    {
+        ServiceAt at("http://127.0.0.1:9///");
+        EXPECT_EQ(service_base_url(), "http://127.0.0.1:9");
+    }
+    {
+        ServiceAt at("");
+        EXPECT_EQ(service_base_url(), "");  // set but empty: used as it is
+    }
+    {
+        ServiceAt at("bad\xff");
+        EXPECT_EQ(service_base_url(), "https://kicad-export.invalid");  // not UTF-8: the built-in default
+    }
+    EXPECT_EQ(service_base_url(), "https://kicad-export.invalid");
+}
+
+TEST(FetchServiceLayers, PostsTheBoardForEachLayerInTableOrder) {
+    FakeExportService service;
+    ServiceAt at(service.base_url() + "///");
+    const std::string board = "(kicad_pcb (gr_text \"Ω\\r\\n\"))\r\n";
+    const auto layers = fetch_service_layers(board);
+    ASSERT_TRUE(layers.ok());
+    const auto requests = service.requests();
+    ASSERT_EQ(requests.size(), 11u);
+    for (std::size_t i = 0; i < 11; ++i) {
+        EXPECT_EQ(requests[i].method, "POST");
+        EXPECT_EQ(requests[i].target, "/kicad/pcb/export/svg?layers=" + std::string(export_layers[i].kicad_name));
+        EXPECT_EQ(requests[i].content_type, "application/octet-stream");
+        EXPECT_EQ(requests[i].body, board);
+    }
+    EXPECT_EQ(requests.front().target, "/kicad/pcb/export/svg?layers=B.Fab");
+    EXPECT_EQ(requests.back().target, "/kicad/pcb/export/svg?layers=Edge.Cuts");
+    // the demo board has nothing on B.Fab, B.SilkS and B.CrtYd: those answers hold no drawing
+    std::vector<std::string> keys;
+    for (const ServiceLayer& layer : layers.value()) {
+        keys.push_back(layer.key);
+        EXPECT_EQ(layer.svg.find("<svg"), std::string::npos);
+        EXPECT_EQ(layer.svg.find("<?xml"), std::string::npos);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"maskB", "copperB", "maskF", "copperF", "silkF", "fabF", "crtydF", "edge"}));
+    EXPECT_EQ(layers.value()[7].side, 'X');
+    EXPECT_EQ(layers.value()[0].side, 'B');
+}
+
+TEST(FetchServiceLayers, ErrorStatusesAreLoggedPerLayerThenNoLayers) {
+    FakeExportService service({}, Answer::status_500);
+    ServiceAt at(service.base_url());
+    ::testing::internal::CaptureStderr();
+    const auto layers = fetch_service_layers("(kicad_pcb)");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(layers.ok());
+    EXPECT_EQ(layers.error().message, "service-kicad returned no usable layers");
+    std::string expected;
+    for (const auto& row : export_layers)
+        expected += "[kicad] layer " + std::string(row.kicad_name) + ": The requested URL returned error: 500\n";
+    EXPECT_EQ(err, expected);
+}
+
+TEST(FetchServiceLayers, UnusableAndOversizedBodiesAreSkippedSilently) {
+    FakeExportService service({{"F.Cu", Answer::canned}, {"Edge.Cuts", Answer::canned}, {"B.Cu", Answer::oversize},
+                               {"F.SilkS", Answer::oversize_chunked}},
+                              Answer::no_drawing);
+    ServiceAt at(service.base_url());
+    ::testing::internal::CaptureStderr();
+    const auto layers = fetch_service_layers("(kicad_pcb)");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    ASSERT_TRUE(layers.ok());
+    ASSERT_EQ(layers.value().size(), 2u);
+    EXPECT_EQ(layers.value()[0].key, "copperF");
+    EXPECT_EQ(layers.value()[0].side, 'F');
+    EXPECT_EQ(layers.value()[1].key, "edge");
+    EXPECT_EQ(layers.value()[1].side, 'X');
+}
+
+TEST(FetchServiceLayers, AServiceThatNeverAnswersDoesNotHang) {
+    FakeExportService service({{"B.Mask", Answer::silent}});
+    ServiceAt at(service.base_url());
+    HttpSettings quick;
+    quick.stall_seconds = 1;
+    ::testing::internal::CaptureStderr();
+    const auto layers = fetch_service_layers("(kicad_pcb)", quick);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(layers.ok());
+    EXPECT_EQ(layers.value().size(), 7u);  // the eight usable samples less B.Mask
+    EXPECT_EQ(err.rfind("[kicad] layer B.Mask: Operation too slow", 0), 0u) << err;
+}
+
+TEST(FetchServiceLayers, UnreachableServiceLogsElevenLines) {
+    ServiceAt at("http://127.0.0.1:1");
+    ::testing::internal::CaptureStderr();
+    const auto layers = fetch_service_layers("(kicad_pcb)");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(layers.ok());
+    std::size_t lines = 0;
+    for (char c : err) lines += c == '\n';
+    EXPECT_EQ(lines, 11u);
+    EXPECT_EQ(err.rfind("[kicad] layer B.Fab: ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace lumo
