@@ -3,7 +3,8 @@
 #  - scan throughput on a generated 19 MB board and on the largest corpus boards;
 #  - end-to-end `render` (self-rendered: the export service points at a closed
 #    loopback port, so the eleven requests fail at once) with wall time, MB/s
-#    of board text and peak memory against input plus output size.
+#    of board text and peak memory against input plus output size;
+#  - in chromium: time to a mounted drawing and of one net highlight.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -35,3 +36,6 @@ for board in "${boards[@]}"; do
     printf "%-28s %6.2f MB in  %6.2f MB out  %.3f s  %6.1f MB/s  peak %6.1f MB = %.2f x (in+out)\n",
       name, in_b/1e6, out_b/1e6, secs, in_b/1e6/secs, peak, peak*1048576/(in_b+out_b) }'
 done
+
+echo "== browser (embed page of the largest corpus board)"
+node bench/browser_bench.mjs

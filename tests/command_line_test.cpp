@@ -174,6 +174,19 @@ TEST(CommandLineRender, WriteFailures) {
     EXPECT_TRUE(fs::exists(dir.path / "z.svg"));
 }
 
+TEST(CommandLineEmbed, DefaultOutputBesideTheBoard) {
+    NoService no_service;
+    TempDir dir;
+    fs::create_directory(dir.path / "boards");
+    std::filesystem::copy_file(std::string(LUMO_SOURCE_DIR) + "/examples/demo.kicad_pcb", dir.path / "boards" / "amp.kicad_pcb");
+    const std::string board = (dir.path / "boards" / "amp.kicad_pcb").string();
+    const auto run = run_program({kBinary, "embed", "--file", board});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const std::string page = (dir.path / "boards" / "amp.pcbview.html").string();
+    EXPECT_EQ(last_lines(run.err, 1), "[lumo-layout-viewer] embed \u2192 " + page + " (6 comps, 5 nets)\n");
+    EXPECT_TRUE(fs::exists(page));
+}
+
 TEST(CommandLine, DirectoryAsInputIsAReadError) {
     TempDir dir;
     const auto run = run_program({kBinary, "embed", "--file", dir.path.string()});

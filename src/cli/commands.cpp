@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cli/embed_page.h"
 #include "cli/paths.h"
 #include "common/file_io.h"
 #include "common/number_format.h"
@@ -40,7 +41,13 @@ Status run_render(const RenderOptions& options) {
 Status run_embed(const EmbedOptions& options) {
     const auto text = read_input(options.file);
     if (!text.ok()) return text.error();
-    return not_available("the embed page");
+    const RenderedBoard board = render_board(text.value());
+    const std::string page = build_embed_page(board.svg, meta_to_json(board.meta, JsonStyle::compact));
+    const std::string out = options.out ? *options.out : with_extension(options.file, "pcbview.html");
+    if (auto failed = write_file(out, page)) return with_context(*failed, "write " + out);
+    std::fprintf(stderr, "[lumo-layout-viewer] embed \u2192 %s (%zu comps, %zu nets)\n", out.c_str(),
+                 board.meta.components.size(), board.meta.net_names.size());
+    return std::nullopt;
 }
 
 Status run_render_sch(const RenderSchOptions& options) {

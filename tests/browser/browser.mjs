@@ -1,0 +1,71 @@
+// Shared set-up of the browser tests and benchmark: Debian's chromium driven
+// by playwright-core (never a downloaded browser), pages built by the program.
+import { chromium } from 'playwright-core';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export const root = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
+export const binary = process.env.LUMO_BINARY || join(root, 'build', 'lumo-layout-viewer');
+export const corpus = join(root, '..', 'shared', 'corpus');
+
+// A fresh profile per launch; playwright sets --user-data-dir from it.
+export async function launch() {
+  const profile = mkdtempSync(join(tmpdir(), 'lumo-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    viewport: { width: 1200, height: 800 },
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+  return {
+    async newPage(viewport = { width: 1200, height: 800 }) {
+      const page = await context.newPage();
+      await page.setViewportSize(viewport);
+      return page;
+    },
+    async close() {
+      await context.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+export function workDir() {
+  return mkdtempSync(join(tmpdir(), 'lumo-browser-'));
+}
+
+// Runs the program with the export service pointed at a closed loopback port,
+// so drawings are self-rendered at once.
+export function run(args) {
+  return execFileSync(binary, args, {
+    env: { ...process.env, KICAD_SERVICE_API: 'http://127.0.0.1:1' },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+}
+
+// The embed page of a board, written into `dir`; returns its path.
+export function embedPage(board, dir, name = 'board') {
+  const out = join(dir, `${name}.pcbview.html`);
+  run(['embed', '--file', board, '--out', out]);
+  return out;
+}
+
+export function writeBoard(dir, name, text) {
+  const path = join(dir, name);
+  writeFileSync(path, text);
+  return path;
+}
+
+// Centre of an element in page pixels.
+export async function centre(page, selector) {
+  const box = await page.locator(selector).first().boundingBox();
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+}
+
+export function viewBox(page) {
+  return page.evaluate(() => document.querySelector('#svgbox svg').getAttribute('viewBox').split(' ').map(Number));
+}

@@ -1,0 +1,204 @@
+// The self-contained page, opened from disk, driven with real pointer and
+// wheel events in Debian's chromium.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { launch, workDir, embedPage, writeBoard, run, centre, viewBox, root, corpus } from './browser.mjs';
+
+const example = join(root, 'examples', 'demo.kicad_pcb');
+let chromium;
+let dir;
+let examplePage;
+
+before(async () => {
+  chromium = await launch();
+  dir = workDir();
+  examplePage = embedPage(example, dir, 'demo');
+});
+after(async () => { await chromium.close(); });
+
+async function open(file, viewport) {
+  const page = await chromium.newPage(viewport);
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(String(e)));
+  page.on('dialog', (d) => { problems.push('dialog: ' + d.message()); d.dismiss(); });
+  await page.goto('file://' + file);
+  await page.waitForSelector('#svgbox svg');
+  page.problems = problems;
+  return page;
+}
+
+const pad = (ref, number) => `.lumo-pad[data-ref="${ref}"][data-pad="${number}"]`;
+
+test('hovering a pad shows its card, in embed mode without enrichment', async () => {
+  const page = await open(examplePage);
+  const at = await centre(page, pad('R1', '1'));
+  await page.mouse.move(at.x, at.y);
+  const card = page.locator('#card');
+  assert.equal(await card.evaluate((c) => c.style.display), 'block');
+  assert.equal(await card.locator('.ci-ref').textContent(), 'R1 · pad 1');
+  assert.equal(await card.locator('.ci-val').textContent(), '330R');
+  const rows = await card.locator('.ci-row').evaluateAll((rs) => rs.map((r) => r.textContent));
+  assert.deepEqual(rows, ['net+3V3', 'pad1.025×1.400 · roundrect · top', 'mpnRC0805FR-07330RL', 'lcscC17630']);
+  assert.equal(await card.locator('#ci-enrich').textContent(), 'enrichment unavailable');
+  assert.ok(await page.locator(pad('R1', '1')).evaluate((p) => p.classList.contains('pad-hl')));
+  // a back pad, a via, then empty board
+  await page.mouse.move(...Object.values(await centre(page, pad('Q1', '3'))));
+  assert.match(await card.locator('.ci-row').nth(1).textContent(), / · rect · bottom$/);
+  await page.mouse.move(...Object.values(await centre(page, '.lumo-via[data-net="1"]')));
+  assert.equal(await card.locator('.ci-ref').textContent(), 'via');
+  assert.equal(await card.locator('.ci-row').textContent(), 'netGND');
+  await page.mouse.move(5, 5);
+  assert.equal(await card.evaluate((c) => c.style.display), 'none');
+  assert.equal(await page.locator('.pad-hl').count(), 0);
+  assert.deepEqual(page.problems, []);
+});
+
+test('a click pins the net, a second unpins it, empty space clears', async () => {
+  const page = await open(examplePage);
+  const at = await centre(page, pad('R1', '1'));
+  await page.mouse.click(at.x, at.y);
+  const chip = page.locator('#netchip');
+  assert.equal(await chip.textContent(), 'net +3V3 · 4 items');  // two pads, two tracks
+  assert.equal(await page.locator('#svgbox svg.dim').count(), 1);
+  assert.equal(await page.locator('[data-net="2"].hl').count(), 4);
+  assert.equal(await page.locator('.netrow.sel').textContent(), '+3V3');
+  await page.mouse.click(at.x, at.y);
+  assert.equal(await chip.evaluate((c) => c.style.display), 'none');
+  assert.equal(await page.locator('.hl').count(), 0);
+  await page.mouse.click(at.x, at.y);
+  assert.equal(await page.locator('.hl').count(), 4);
+  const [x, y] = [20, 400];  // left of the board: no item there
+  await page.mouse.click(x, y);
+  assert.equal(await page.locator('.hl').count(), 0);
+  assert.equal(await page.locator('#svgbox svg.dim').count(), 0);
+  // the net list pins too
+  await page.locator('.netrow', { hasText: 'GND' }).click();
+  assert.match(await chip.textContent(), /^net GND · \d+ items$/);
+  assert.ok(await page.locator('[data-net="1"].hl').count() > 0);
+});
+
+test('the bottom side mirrors the board about data-cx', async () => {
+  const page = await open(examplePage);
+  const flip = page.locator('.lumo-flip');
+  const cx = Number(await flip.getAttribute('data-cx'));
+  const before = await page.locator(pad('TP1', '1')).boundingBox();
+  const axis = await page.evaluate((c) => {
+    const svg = document.querySelector('#svgbox svg');
+    const p = svg.createSVGPoint();
+    p.x = c;
+    p.y = 0;
+    return p.matrixTransform(svg.getScreenCTM()).x;
+  }, cx);
+  await page.click('.sidebtn[data-side="bottom"]');
+  assert.equal(await flip.getAttribute('transform'), `translate(${2 * cx} 0) scale(-1 1)`);
+  const mirrored = await page.locator(pad('TP1', '1')).boundingBox();
+  assert.ok(Math.abs((mirrored.x + mirrored.width / 2) - (2 * axis - (before.x + before.width / 2))) < 1);
+  assert.equal(await page.locator('.sidebtn.on').textContent(), 'Bottom');
+  assert.equal(await page.locator('.lumo-layer-copperF').evaluate((g) => g.style.opacity), '0.28');
+  assert.equal(await page.locator('.lumo-layer-copperB').evaluate((g) => g.style.opacity), '1');
+  await page.click('.sidebtn[data-side="top"]');
+  assert.equal(await flip.getAttribute('transform'), null);
+});
+
+test('a layer checkbox hides its group and a layer name raises it', async () => {
+  const page = await open(examplePage);
+  const group = page.locator('.lumo-layer-copperF');
+  await page.locator('input[data-layer="copperF"]').uncheck();
+  assert.equal(await group.evaluate((g) => g.style.display), 'none');
+  await page.locator('.lyr-name[data-raise="copperF"]').click();
+  assert.equal(await group.evaluate((g) => g.style.display), '');
+  assert.ok(await page.locator('input[data-layer="copperF"]').isChecked());
+  assert.equal(await page.evaluate(() => document.querySelector('.lumo-flip').lastElementChild.getAttribute('class')),
+    'lumo-layer-copperF');
+});
+
+test('the wheel zooms about the pointer and stops at its limits', async () => {
+  const page = await open(examplePage);
+  const [x0, y0, w0] = await viewBox(page);
+  const pointer = { x: 300, y: 500 };
+  const underPointer = () => page.evaluate(({ x, y }) => {
+    const svg = document.querySelector('#svgbox svg');
+    const p = svg.createSVGPoint();
+    const r = svg.getBoundingClientRect();
+    const vb = svg.getAttribute('viewBox').split(' ').map(Number);
+    p.x = vb[0] + ((x - r.left) / r.width) * vb[2];
+    p.y = vb[1] + ((y - r.top) / r.height) * vb[3];
+    return [p.x, p.y];
+  }, pointer);
+  await page.mouse.move(pointer.x, pointer.y);
+  const spot = await underPointer();
+  await page.mouse.wheel(0, -100);
+  let [, , w] = await viewBox(page);
+  assert.ok(Math.abs(w - w0 * 0.893) < 1e-9);
+  const after = await underPointer();
+  assert.ok(Math.abs(after[0] - spot[0]) < 1e-9 && Math.abs(after[1] - spot[1]) < 1e-9);
+  await page.mouse.wheel(0, 100);
+  [, , w] = await viewBox(page);
+  assert.ok(Math.abs(w - w0 * 0.893 * 1.12) < 1e-9);
+  for (let i = 0; i < 80; i++) await page.mouse.wheel(0, -100);
+  [, , w] = await viewBox(page);
+  assert.ok(Math.abs(w - w0 / 200) < 1e-9);
+  for (let i = 0; i < 80; i++) await page.mouse.wheel(0, 100);
+  [, , w] = await viewBox(page);
+  assert.ok(Math.abs(w - w0 * 8) < 1e-9);
+  await page.click('#fitbtn');
+  assert.deepEqual((await viewBox(page)).slice(0, 3), [x0, y0, w0]);
+});
+
+test('dragging pans the view box', async () => {
+  const page = await open(examplePage);
+  const [x0, y0, w0, h0] = await viewBox(page);
+  const box = await page.locator('#svgbox svg').boundingBox();
+  await page.mouse.move(100, 600);
+  await page.mouse.down();
+  await page.mouse.move(160, 640);
+  await page.mouse.up();
+  const [x, y] = await viewBox(page);
+  assert.ok(Math.abs(x - (x0 - 60 * w0 / box.width)) < 1e-9);
+  assert.ok(Math.abs(y - (y0 - 40 * h0 / box.height)) < 1e-9);
+});
+
+test('a narrow window hides the side panel and the stat line', async () => {
+  const page = await open(examplePage, { width: 600, height: 700 });
+  assert.equal(await page.locator('#side').isVisible(), false);
+  assert.equal(await page.locator('#stat').isVisible(), false);
+  await page.setViewportSize({ width: 900, height: 700 });
+  await page.waitForFunction(() => document.getElementById('side').style.display === '');
+  assert.equal(await page.locator('#stat').textContent(), '6 components · 8 tracks · 5 nets');
+});
+
+test('a hostile net name is shown as text and runs nothing', async () => {
+  const name = '</script><img src=x onerror=alert(1)>';
+  const board = writeBoard(dir, 'hostile.kicad_pcb', `(kicad_pcb (net 0 "") (net 1 "${name}")
+    (footprint "x" (at 10 10) (property "Reference" "U<1>") (pad "1" smd rect (at 0 0) (size 2 2) (net 1 "${name}")))
+    (segment (start 0 0) (end 20 0) (width 0.3) (layer "F.Cu") (net 1)))`);
+  const page = await open(embedPage(board, dir, 'hostile'));
+  assert.equal(await page.locator('.netrow').textContent(), name);
+  assert.equal(await page.locator('img').count(), 0);
+  const at = await centre(page, '.lumo-pad');
+  await page.mouse.move(at.x, at.y);
+  assert.equal(await page.locator('.ci-row').first().textContent(), 'net' + name);
+  assert.equal(await page.locator('.ci-ref').textContent(), 'U<1> · pad 1');
+  await page.mouse.click(at.x, at.y);
+  assert.equal(await page.locator('#netchip').textContent(), `net ${name} · 2 items`);
+  assert.equal(await page.locator('img').count(), 0);
+  assert.deepEqual(page.problems, []);
+});
+
+test('the page holds the drawing byte for byte, for the example and a corpus board', async () => {
+  const odd = writeBoard(dir, 'odd.kicad_pcb', `(kicad_pcb (net 0 "") (net 1 "a{backslash}b")
+    (footprint "x" (at 1 1) (property "Reference" "R\\\\7") (pad "\\\\" smd rect (at 0 0) (size 1 1) (net 1)))
+    (gr_text "tab\there \\\\ \\"" (at 3 3) (layer "F.SilkS")))`);
+  for (const board of [example, join(corpus, 'blaustahl', 'blaustahl.kicad_pcb'), odd]) {
+    const svgFile = join(dir, 'drawing.svg');
+    run(['render', '--file', board, '--out', svgFile]);
+    const expected = readFileSync(svgFile, 'utf8');
+    const page = await open(embedPage(board, dir, 'bytes'));
+    assert.equal(await page.evaluate(() => window.__PCB__.svg), expected, board);
+    assert.equal(await page.evaluate(() => window.__EMBED__), true);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  }
+});

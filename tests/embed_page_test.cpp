@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/embed_page.h"
+#include "common/assets.h"
+
+namespace lumo {
+namespace {
+
+std::size_t count(std::string_view text, std::string_view what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// The text between "window.__PCB__=" and ";</script>", as JSON once the
+// unquoted member names are quoted.
+nlohmann::json embedded_data(const std::string& page) {
+    const std::size_t start = page.find("window.__PCB__=") + 15;
+    std::string data = page.substr(start, page.find(";</script>", start) - start);
+    data.replace(data.find("{svg:"), 5, "{\"svg\":");
+    data.replace(data.rfind(",meta:"), 6, ",\"meta\":");
+    return nlohmann::json::parse(data);
+}
+
+TEST(EmbedPage, InlinesDrawingMetadataAndScriptInPlaceOfTheScriptElement) {
+    const std::string svg = "<svg a=\"1\">\\ \n\t\r\x01 é</svg>";
+    const std::string meta = R"({"net_names":{"1":"</script><img src=x>"},"components":[]})";
+    const std::string page = build_embed_page(svg, meta);
+    EXPECT_EQ(count(page, "viewer.js"), 0u);
+    EXPECT_EQ(count(page, viewer_script()), 1u);
+    EXPECT_EQ(count(page, "</script>"), 2u);  // only the two inline scripts close
+    EXPECT_NE(page.find("<script>window.__PCB__={svg:\"\\u003csvg a=\\\"1\\\">\\\\ \\n\\t\\r\\u0001 é\\u003c/svg>\",meta:"),
+              std::string::npos);
+    EXPECT_NE(page.find("};</script>\n<script>"), std::string::npos);
+    const auto data = embedded_data(page);
+    EXPECT_EQ(data["svg"], svg);
+    EXPECT_EQ(data["meta"], nlohmann::json::parse(meta));
+    // the page around the injection is the app page as it is
+    const std::string_view app = app_page();
+    const std::size_t marker = app.find("<script src=\"viewer.js\"></script>");
+    EXPECT_EQ(page.substr(0, marker), app.substr(0, marker));
+    EXPECT_TRUE(page.ends_with(app.substr(marker + 33)));
+}
+
+TEST(EmbedPage, AssetsAreCompiledIn) {
+    EXPECT_EQ(count(app_page(), "<script src=\"viewer.js\"></script>"), 1u);
+    EXPECT_TRUE(app_page().ends_with("</html>\n"));
+    EXPECT_EQ(viewer_script().find("</script"), std::string_view::npos);  // safe to inline
+    EXPECT_NE(viewer_script().find("LumoPcb"), std::string_view::npos);
+    EXPECT_TRUE(favicon_svg().starts_with("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\""));
+}
+
+}  // namespace
+}  // namespace lumo
