@@ -11,16 +11,12 @@ namespace {
 
 using lumo::testing::Answer;
 using lumo::testing::FakeExportService;
-
-struct ServiceAt {
-    explicit ServiceAt(const std::string& base) { setenv("KICAD_SERVICE_API", base.c_str(), 1); }
-    ~ServiceAt() { unsetenv("KICAD_SERVICE_API"); }
-};
+using lumo::testing::ServiceAt;
 
 // Renders with the service unreachable (a closed loopback port), keeping its
 // standard-error lines.
 RenderedBoard render_alone(std::string_view text, std::string* err = nullptr) {
-    ServiceAt at("http://127.0.0.1:1");
+    ServiceAt at(lumo::testing::kNoService);
     ::testing::internal::CaptureStderr();
     RenderedBoard board = render_board(text);
     const std::string captured = ::testing::internal::GetCapturedStderr();

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "fake_export_service.h"
 #include "run_program.h"
 
 namespace lumo {
@@ -116,9 +117,8 @@ TEST(CommandLine, NonUtf8InputFailsAtTheReadStep) {
 
 // Renders go to a closed loopback port for the export service, so they are
 // self-rendered at once.
-struct NoService {
-    NoService() { setenv("KICAD_SERVICE_API", "http://127.0.0.1:1", 1); }
-    ~NoService() { unsetenv("KICAD_SERVICE_API"); }
+struct NoService : lumo::testing::ServiceAt {
+    NoService() : ServiceAt(lumo::testing::kNoService) {}
 };
 
 std::string last_lines(const std::string& err, int count) {

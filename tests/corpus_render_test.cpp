@@ -36,11 +36,10 @@ void expect_well_formed(const std::string& svg, const std::string& label) {
 }
 
 RenderedBoard render_with_service(const std::string& text, const std::string& base) {
-    setenv("KICAD_SERVICE_API", base.c_str(), 1);
+    lumo::testing::ServiceAt at(base);
     ::testing::internal::CaptureStderr();
     RenderedBoard board = render_board(text);
     ::testing::internal::GetCapturedStderr();
-    unsetenv("KICAD_SERVICE_API");
     return board;
 }
 
@@ -54,7 +53,7 @@ TEST(CorpusRender, BothVariantsAreWellFormedAndAgreeWithTheirMetadata) {
         ASSERT_TRUE(text.ok());
         const std::string name = entry.path().filename().string();
 
-        const RenderedBoard self = render_with_service(text.value(), "http://127.0.0.1:1");
+        const RenderedBoard self = render_with_service(text.value(), lumo::testing::kNoService);
         const RenderedBoard served = render_with_service(text.value(), service.base_url());
         ASSERT_NE(self.svg.find("lumo-layer-zoneB"), std::string::npos) << name;
         ASSERT_NE(served.svg.find("lumo-overlay"), std::string::npos) << name;

@@ -11,11 +11,7 @@ namespace {
 
 using lumo::testing::Answer;
 using lumo::testing::FakeExportService;
-
-struct ServiceAt {
-    explicit ServiceAt(const std::string& base) { setenv("KICAD_SERVICE_API", base.c_str(), 1); }
-    ~ServiceAt() { unsetenv("KICAD_SERVICE_API"); }
-};
+using lumo::testing::ServiceAt;
 
 TEST(ServiceBaseUrl, EnvironmentWinsAndTrailingSlashesGo) {
     {
@@ -105,7 +101,7 @@ TEST(FetchServiceLayers, AServiceThatNeverAnswersDoesNotHang) {
 }
 
 TEST(FetchServiceLayers, UnreachableServiceLogsElevenLines) {
-    ServiceAt at("http://127.0.0.1:1");
+    ServiceAt at(lumo::testing::kNoService);
     ::testing::internal::CaptureStderr();
     const auto layers = fetch_service_layers("(kicad_pcb)");
     const std::string err = ::testing::internal::GetCapturedStderr();

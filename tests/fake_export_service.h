@@ -8,6 +8,7 @@
 #include <boost/beast.hpp>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -18,6 +19,15 @@
 #include <vector>
 
 namespace lumo::testing {
+
+// Points KICAD_SERVICE_API at `base` for as long as it lives.
+struct ServiceAt {
+    explicit ServiceAt(const std::string& base) { setenv("KICAD_SERVICE_API", base.c_str(), 1); }
+    ~ServiceAt() { unsetenv("KICAD_SERVICE_API"); }
+};
+
+// A closed loopback port: every request fails at once, drawings are self-rendered.
+inline const char* kNoService = "http://127.0.0.1:1";
 
 enum class Answer { canned, status_500, oversize, oversize_chunked, no_drawing, silent };
 

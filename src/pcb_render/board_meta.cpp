@@ -46,7 +46,8 @@ BoardMeta build_board_meta(const BoardModel& model, const BoardFrame& frame) {
 }
 
 std::string meta_to_json(const BoardMeta& meta, JsonStyle style) {
-    JsonWriter w{style};
+    JsonWriter w;
+    w.style = style;
     w.begin_object();
     w.key("width_mm");
     w.number(meta.width_mm);

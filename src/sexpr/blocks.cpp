@@ -43,7 +43,8 @@ std::size_t after_block(std::string_view text, std::string_view block) {
 
 std::vector<std::string_view> find_keyword_blocks(std::string_view text, std::string_view keyword, bool paren_separates) {
     std::vector<std::string_view> blocks;
-    const std::string needle = "(" + std::string(keyword);
+    std::string needle(1, '(');
+    needle.append(keyword);
     std::size_t from = 0;
     while (from < text.size()) {
         const std::size_t start = find_literal(text, needle, from);
