@@ -7,6 +7,8 @@
 #include "common/file_io.h"
 #include "common/number_format.h"
 #include "pcb_render/board_document.h"
+#include "server/http_server.h"
+#include "server/load_board.h"
 
 namespace lumo {
 namespace {
@@ -60,8 +62,10 @@ Status run_serve(const ServeOptions& options) {
     if (options.file) {
         const auto text = read_input(*options.file);
         if (!text.ok()) return text.error();
+        if (auto failed = load_board(display_name(*options.file), text.value())) return failed;
+        std::fprintf(stderr, "[lumo-layout-viewer] loaded %s\n", options.file->c_str());
     }
-    return not_available("the live server");
+    return run_server(options.port);
 }
 
 }  // namespace lumo

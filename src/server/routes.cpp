@@ -1,0 +1,127 @@
+#include "server/routes.h"
+
+#include <nlohmann/json.hpp>
+
+#include "common/assets.h"
+#include "common/file_io.h"
+#include "common/json_writer.h"
+#include "server/eval_relay.h"
+#include "server/load_board.h"
+#include "server/server_state.h"
+
+namespace lumo {
+namespace {
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string form_decode(std::string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '+') {
+            bytes += ' ';
+        } else if (c == '%' && i + 2 < text.size() && hex_digit(text[i + 1]) >= 0 && hex_digit(text[i + 2]) >= 0) {
+            bytes += static_cast<char>(hex_digit(text[i + 1]) * 16 + hex_digit(text[i + 2]));
+            i += 2;
+        } else {
+            bytes += c;
+        }
+    }
+    return to_valid_utf8(bytes);
+}
+
+Response static_reply(std::string_view type, std::string_view body) {
+    return Response{200, std::string(type), std::string(body)};
+}
+
+/* {"name":N,"svg":S,"meta":M} with M inserted as stored, or "{}" with no board */
+Response state_reply() {
+    std::lock_guard guard(board_state.lock);
+    if (!board_state.value) return json_reply("{}");
+    const BoardState& b = *board_state.value;
+    std::string out;
+    out.reserve(b.svg.size() + b.svg.size() / 16 + b.meta.size() + b.name.size() + 32);
+    out += "{\"name\":";
+    append_json_string(out, b.name);
+    out += ",\"svg\":";
+    append_json_string(out, b.svg);
+    out += ",\"meta\":";
+    out += b.meta.empty() ? "{}" : b.meta;
+    out += '}';
+    return json_reply(std::move(out));
+}
+
+std::string string_member(const nlohmann::json& doc, const char* name, std::string fallback) {
+    if (doc.is_object()) {
+        const auto found = doc.find(name);
+        if (found != doc.end() && found->is_string()) return found->get<std::string>();
+    }
+    return fallback;
+}
+
+// A board text to render, or a client's own drawing and metadata.
+Response load_reply(std::string_view body) {
+    const auto doc = nlohmann::json::parse(body, nullptr, false);
+    if (doc.is_discarded()) return json_reply(R"({"ok":true})");
+    const bool has_board = doc.is_object() && doc.contains("kicadPcb") && doc["kicadPcb"].is_string();
+    if (has_board) {
+        const auto failed = load_board(string_member(doc, "name", "board"), doc["kicadPcb"].get<std::string>());
+        if (!failed) return json_reply(R"({"ok":true})");
+        return Response{422, "application/json", nlohmann::json{{"error", failed->message}, {"ok", false}}.dump()};
+    }
+    BoardState state{string_member(doc, "name", ""), string_member(doc, "svg", ""), "{}"};
+    if (doc.is_object() && doc.contains("meta")) state.meta = doc["meta"].dump();
+    std::lock_guard guard(board_state.lock);
+    board_state.value = std::move(state);
+    return json_reply(R"({"ok":true})");
+}
+
+}  // namespace
+
+Response json_reply(std::string body) { return Response{200, "application/json", std::move(body)}; }
+
+Response not_found_reply() { return Response{404, "application/json", R"({"error":"not found"})"}; }
+
+std::map<std::string, std::string> parse_query(std::string_view query) {
+    std::map<std::string, std::string> values;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = query.find('&', start);
+        const std::string_view piece = query.substr(start, end == std::string_view::npos ? query.npos : end - start);
+        const std::size_t equals = piece.find('=');
+        const std::string_view key = piece.substr(0, equals);
+        values[std::string(key)] = equals == std::string_view::npos ? "" : form_decode(piece.substr(equals + 1));
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return values;
+}
+
+Response route_request(std::string_view method, std::string_view path, std::string_view query, std::string_view body) {
+    (void)query;  // read by the enrichment route only
+    const bool get = method == "GET", post = method == "POST";
+    if (get && (path == "/" || path == "/index.html")) return static_reply("text/html; charset=utf-8", app_page());
+    if (get && path == "/viewer.js") return static_reply("application/javascript", viewer_script());
+    if (get && path == "/favicon.svg") return static_reply("image/svg+xml", favicon_svg());
+    if (get && path == "/state") return state_reply();
+    if (get && path == "/eval/pending") return take_pending_snippet();
+    if (get && path == "/console") return console_reply();
+    if (post && path == "/load") return load_reply(body);
+    if (post && path == "/eval") return queue_snippet(body);
+    if (post && path == "/console") return add_console_line(body);
+    if (post && path == "/shutdown") return json_reply(R"({"ok":true})");
+    if (path.starts_with("/eval/")) {
+        const std::string_view rest = path.substr(6);
+        if (post && rest.ends_with("/result")) return store_result(rest.substr(0, rest.size() - 7), body);
+        return poll_result(rest);
+    }
+    return not_found_reply();
+}
+
+}  // namespace lumo

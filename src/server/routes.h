@@ -1,0 +1,24 @@
+#pragma once
+// The live server's HTTP interface: one response per request, decided by the
+// route table.
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace lumo {
+
+struct Response {
+    int status = 200;
+    std::string content_type = "application/json";
+    std::string body;
+};
+
+Response json_reply(std::string body);
+Response not_found_reply();
+
+// Key -> form-decoded value; later keys replace earlier ones.
+std::map<std::string, std::string> parse_query(std::string_view query);
+
+Response route_request(std::string_view method, std::string_view path, std::string_view query, std::string_view body);
+
+}  // namespace lumo

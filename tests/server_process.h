@@ -1,0 +1,216 @@
+#pragma once
+// Test helpers for the live server: the real program started on a free
+// loopback port, an HTTP client for any method, and a stand-in for the host's
+// port-forwarding agent that records what it is sent.
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <boost/asio.hpp>
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace lumo::testing {
+
+struct HttpAnswer {
+    long status = 0;
+    std::string content_type;
+    std::string body;
+};
+
+inline std::size_t collect_body(char* data, std::size_t size, std::size_t count, void* out) {
+    static_cast<std::string*>(out)->append(data, size * count);
+    return size * count;
+}
+
+inline HttpAnswer http(const std::string& method, const std::string& url, const std::string& body = {}) {
+    HttpAnswer answer;
+    CURL* c = curl_easy_init();
+    curl_slist* headers = curl_slist_append(nullptr, "Expect:");
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method.c_str());
+    if (method == "HEAD") curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    if (!body.empty() || method == "POST") {
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    }
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect_body);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &answer.body);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, 60L);
+    if (curl_easy_perform(c) == CURLE_OK) {
+        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &answer.status);
+        const char* type = nullptr;
+        curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &type);
+        if (type) answer.content_type = type;
+    }
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(c);
+    return answer;
+}
+
+// The program running `serve`, with its standard error collected. It points
+// the export service at a closed port and the forwarding agent at loopback.
+class ServerProcess {
+public:
+    explicit ServerProcess(std::vector<std::string> args) {
+        std::vector<std::string> env_text = {"KICAD_SERVICE_API=http://127.0.0.1:1", "LUMO_PORT_FORWARD_HOST=127.0.0.1"};
+        for (char** e = environ; *e; ++e) env_text.emplace_back(*e);
+        std::vector<char*> env;
+        for (auto& e : env_text) env.push_back(e.data());
+        env.push_back(nullptr);
+        args.insert(args.begin(), LUMO_BINARY);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int err_pipe[2];
+        if (pipe2(err_pipe, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), env.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(err_pipe[1]);
+        err_fd_ = err_pipe[0];
+        read_until_serving();
+    }
+
+    ~ServerProcess() {
+        if (pid_ > 0 && exit_code_ < 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (err_fd_ >= 0) close(err_fd_);
+    }
+
+    int port() const { return port_; }
+    std::string url(const std::string& target) const { return "http://127.0.0.1:" + std::to_string(port_) + target; }
+
+    // Waits (bounded) for the process to end; its exit status, or -1.
+    int wait(int seconds = 20) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (exit_code_ < 0 && std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+                break;
+            }
+            read_available(50);
+        }
+        read_available(0);
+        return exit_code_;
+    }
+
+    const std::string& err() const { return err_; }
+
+private:
+    pid_t pid_ = -1;
+    int err_fd_ = -1;
+    int port_ = 0;
+    int exit_code_ = -1;
+    std::string err_;
+
+    void read_available(int timeout_ms) {
+        pollfd fd{err_fd_, POLLIN, 0};
+        while (poll(&fd, 1, timeout_ms) > 0) {
+            char buffer[4096];
+            const ssize_t n = read(err_fd_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            err_.append(buffer, static_cast<std::size_t>(n));
+            timeout_ms = 0;
+        }
+    }
+
+    void read_until_serving() {
+        const std::string marker = "serving on http://127.0.0.1:";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            read_available(100);
+            const std::size_t at = err_.find(marker);
+            if (at != std::string::npos && err_.find('\n', at) != std::string::npos) {
+                port_ = std::stoi(err_.substr(at + marker.size()));
+                return;
+            }
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+                read_available(0);
+                return;
+            }
+        }
+    }
+};
+
+// Listens on 127.0.0.1:47084 and keeps the bytes of every connection.
+class FakeAgent {
+public:
+    FakeAgent() {
+        namespace asio = boost::asio;
+        acceptor_.open(asio::ip::tcp::v4());
+        acceptor_.set_option(asio::socket_base::reuse_address(true));
+        acceptor_.bind({asio::ip::make_address("127.0.0.1"), 47084});
+        acceptor_.listen();
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~FakeAgent() {
+        stopping_ = true;
+        boost::system::error_code ec;
+        boost::asio::ip::tcp::socket wake(context_);
+        wake.connect({boost::asio::ip::make_address("127.0.0.1"), 47084}, ec);
+        wake.close(ec);
+        thread_.join();
+    }
+    // Waits (bounded) until `count` messages have arrived; returns them all.
+    std::vector<std::string> messages(std::size_t count, int seconds = 10) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            {
+                std::lock_guard lock(mutex_);
+                if (messages_.size() >= count) return messages_;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::lock_guard lock(mutex_);
+        return messages_;
+    }
+
+private:
+    boost::asio::io_context context_;
+    boost::asio::ip::tcp::acceptor acceptor_{context_};
+    std::atomic<bool> stopping_{false};
+    std::mutex mutex_;
+    std::vector<std::string> messages_;
+    std::thread thread_;
+
+    void serve() {
+        while (true) {
+            boost::asio::ip::tcp::socket socket(context_);
+            boost::system::error_code ec;
+            acceptor_.accept(socket, ec);
+            if (stopping_) return;
+            if (ec) continue;
+            std::string bytes;
+            char buffer[4096];
+            for (;;) {
+                const std::size_t n = socket.read_some(boost::asio::buffer(buffer), ec);
+                if (ec) break;
+                bytes.append(buffer, n);
+            }
+            std::lock_guard lock(mutex_);
+            messages_.push_back(std::move(bytes));
+        }
+    }
+};
+
+}  // namespace lumo::testing
