@@ -63,8 +63,10 @@ inline HttpAnswer http(const std::string& method, const std::string& url, const 
 // the export service at a closed port and the forwarding agent at loopback.
 class ServerProcess {
 public:
-    explicit ServerProcess(std::vector<std::string> args) {
-        std::vector<std::string> env_text = {"KICAD_SERVICE_API=http://127.0.0.1:1", "LUMO_PORT_FORWARD_HOST=127.0.0.1"};
+    // `extra_env` ("NAME=value") comes before the inherited environment, so it wins.
+    explicit ServerProcess(std::vector<std::string> args, std::vector<std::string> extra_env = {}) {
+        std::vector<std::string> env_text = std::move(extra_env);
+        env_text.insert(env_text.end(), {"KICAD_SERVICE_API=http://127.0.0.1:1", "LUMO_PORT_FORWARD_HOST=127.0.0.1"});
         for (char** e = environ; *e; ++e) env_text.emplace_back(*e);
         std::vector<char*> env;
         for (auto& e : env_text) env.push_back(e.data());

@@ -63,7 +63,9 @@ TEST(ServerRoutes, TableOfRequestsAndAnswers) {
         {"DELETE", "/eval/+7", "", 200, json, R"({"done":false})"},
         {"POST", "/eval/abc/result", "42", 200, json, R"({"ok":true})"},
         {"GET", "/eval/3/result", "", 404, json, not_found},
-        {"GET", "/enrich?mpn=x", "", 404, json, not_found},
+        {"GET", "/enrich", "", 200, json, "{}"},
+        {"GET", "/enrich?mpn=&lcsc=C1", "", 200, json, "{}"},
+        {"POST", "/enrich?mpn=x", "", 404, json, not_found},
     };
     for (const auto& c : cases) {
         const auto answer = http(c.method, server.url(c.target), c.body);

@@ -5,6 +5,7 @@
 #include "common/assets.h"
 #include "common/file_io.h"
 #include "common/json_writer.h"
+#include "enrich/enrich_cache.h"
 #include "server/eval_relay.h"
 #include "server/load_board.h"
 #include "server/server_state.h"
@@ -104,12 +105,12 @@ std::map<std::string, std::string> parse_query(std::string_view query) {
 }
 
 Response route_request(std::string_view method, std::string_view path, std::string_view query, std::string_view body) {
-    (void)query;  // read by the enrichment route only
     const bool get = method == "GET", post = method == "POST";
     if (get && (path == "/" || path == "/index.html")) return static_reply("text/html; charset=utf-8", app_page());
     if (get && path == "/viewer.js") return static_reply("application/javascript", viewer_script());
     if (get && path == "/favicon.svg") return static_reply("image/svg+xml", favicon_svg());
     if (get && path == "/state") return state_reply();
+    if (get && path == "/enrich") return enrich_reply(query);
     if (get && path == "/eval/pending") return take_pending_snippet();
     if (get && path == "/console") return console_reply();
     if (post && path == "/load") return load_reply(body);

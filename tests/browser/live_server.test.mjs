@@ -3,7 +3,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { readFileSync, writeFileSync, chmodSync, mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launch, binary, root, corpus } from './browser.mjs';
 
@@ -11,10 +12,25 @@ let chromium;
 let server;
 let base;
 
+// Stand-ins for the two part tools, first on the server's PATH.
+function fakeTools() {
+  const dir = mkdtempSync(join(tmpdir(), 'lumo-tools-'));
+  const tool = (name, output) => {
+    writeFileSync(join(dir, name), `#!/bin/sh\ncat <<'END'\n${output}\nEND\n`);
+    chmodSync(join(dir, name), 0o755);
+  };
+  tool('lumo-wiki', '{"data":{"results":[]}}');
+  tool('lumo-parts-search', '{"jlcpcb":{"hits":[{"stock":2500,"unit_price":0.01,"flags":["Basic"]}]}}');
+  return dir;
+}
+
 before(async () => {
   chromium = await launch();
   server = spawn(binary, ['serve', '--file', join(root, 'examples', 'demo.kicad_pcb'), '--port', '0'], {
-    env: { ...process.env, KICAD_SERVICE_API: 'http://127.0.0.1:1', LUMO_PORT_FORWARD_HOST: '127.0.0.1' },
+    env: {
+      ...process.env, KICAD_SERVICE_API: 'http://127.0.0.1:1', LUMO_PORT_FORWARD_HOST: '127.0.0.1',
+      PATH: `${fakeTools()}:${process.env.PATH}`,
+    },
     stdio: ['ignore', 'ignore', 'pipe'],
   });
   base = await new Promise((resolve, reject) => {
@@ -57,5 +73,19 @@ test('the app page mounts the served board and shows a newly loaded one after a 
   assert.equal(await page.locator('#stat').textContent(),
     `${state.meta.components.length} components · ${state.meta.track_count} tracks · ` +
     `${Object.keys(state.meta.net_names).length} nets`);
+  await page.close();
+});
+
+test('a pad of a part with a part number shows stock and price once the lookup answers', async () => {
+  const kicadPcb = readFileSync(join(root, 'examples', 'demo.kicad_pcb'), 'utf8');
+  await fetch(base + 'load', { method: 'POST', body: JSON.stringify({ name: 'demo', kicadPcb }) });
+  const page = await chromium.newPage();
+  await page.goto(base);
+  await page.waitForSelector('#svgbox svg');
+  const box = await page.locator('.lumo-pad[data-ref="R1"][data-pad="1"]').boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.waitForSelector('#ci-enrich .pills', { timeout: 15000 });
+  assert.deepEqual(await page.locator('.pill').evaluateAll((ps) => ps.map((p) => p.textContent)),
+    ['2500 in stock', '$0.010', 'Basic']);
   await page.close();
 });

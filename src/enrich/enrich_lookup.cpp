@@ -1,0 +1,127 @@
+#include "enrich/enrich_lookup.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "common/number_format.h"
+#include "enrich/enrich_cache.h"
+#include "enrich/tool_runner.h"
+
+#ifndef LUMO_WIKI_BASE_DEFAULT
+#define LUMO_WIKI_BASE_DEFAULT "https://wiki.lumo.invalid/"
+#endif
+
+namespace lumo {
+namespace {
+
+using json = nlohmann::json;
+
+// Member `name` of an object, or null.
+const json& member(const json& value, const char* name) {
+    static const json none;
+    if (!value.is_object()) return none;
+    const auto found = value.find(name);
+    return found == value.end() ? none : *found;
+}
+
+// A JSON integer that fits 64 signed bits; 0 otherwise (fractions count as missing).
+std::int64_t whole_number(const json& value) {
+    if (value.is_number_integer() && !value.is_number_unsigned()) return value.get<std::int64_t>();
+    if (value.is_number_unsigned() && value.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT64_MAX))
+        return static_cast<std::int64_t>(value.get<std::uint64_t>());
+    return 0;
+}
+
+std::string text_or_empty(const json& value) { return value.is_string() ? value.get<std::string>() : std::string(); }
+
+bool equals_ignoring_ascii_case(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+               return lower(x) == lower(y);
+           });
+}
+
+const json* choose_result(const json& results, const std::string& mpn) {
+    if (results.empty()) return nullptr;
+    for (const auto& r : results)
+        if (member(r, "title").is_string() && equals_ignoring_ascii_case(member(r, "title").get<std::string>(), mpn))
+            return &r;
+    for (const auto& r : results)
+        if (member(r, "type") == "component") return &r;
+    return &results.front();
+}
+
+void wiki_step(const std::string& mpn, json& answer) {
+    const auto output = run_tool("lumo-wiki", {"discover", "search", "--query", mpn, "--limit", "5", "--json"},
+                                 tool_timeout(12));
+    if (!output) return;
+    const auto value = extract_json(*output);
+    if (!value) return;
+    const json& results = member(member(*value, "data"), "results");
+    if (!results.is_array()) return;
+    const json* chosen = choose_result(results, mpn);
+    if (!chosen) return;
+    const std::string slug = text_or_empty(member(*chosen, "slug"));
+    if (!slug.empty()) answer["wiki_url"] = wiki_base() + text_or_empty(member(*chosen, "owner")) + "/" + slug;
+    answer["popularity"] = std::max({whole_number(member(*chosen, "vouch_count")), whole_number(member(*chosen, "star_count")),
+                                     whole_number(member(*chosen, "installs_30d"))});
+}
+
+void parts_step(const std::string& mpn, json& answer) {
+    const auto output = run_tool("lumo-parts-search", {"search", mpn, "--limit", "3"}, tool_timeout(40));
+    if (!output) return;
+    const auto value = extract_json(*output);
+    if (!value) return;
+    std::int64_t stock = 0;
+    std::optional<std::string> price, tier;
+    for (const char* vendor : {"mouser", "digikey", "jlcpcb"}) {
+        const json& hits = member(member(*value, vendor), "hits");
+        if (!hits.is_array()) continue;
+        for (const auto& hit : hits) {
+            stock = std::max(stock, whole_number(member(hit, "stock")));
+            if (!price) {
+                const json& unit = member(hit, "unit_price");
+                const json& hundred = member(hit, "price_100");
+                const json& found = unit.is_number() ? unit : hundred;
+                if (found.is_number()) price = "$" + fixed(found.get<double>(), 3);
+            }
+            if (std::string_view(vendor) == "jlcpcb" && !tier && member(hit, "flags").is_array()) {
+                for (const auto& flag : member(hit, "flags"))
+                    if (flag == "Basic" || flag == "Preferred" || flag == "Extended") tier = flag.get<std::string>();
+            }
+        }
+    }
+    answer["stock"] = stock;
+    if (price) answer["price"] = *price;
+    if (tier) answer["tier"] = *tier;
+}
+
+}  // namespace
+
+std::string enrich_key(const std::string& mpn, const std::string& lcsc) { return mpn + "|" + lcsc; }
+
+std::string wiki_base() {
+    const char* base = std::getenv("LUMO_WIKI_BASE");
+    return base && *base ? base : LUMO_WIKI_BASE_DEFAULT;
+}
+
+int tool_timeout(int standard_seconds) {
+    const char* cap = std::getenv("LUMO_TOOL_TIMEOUT_SECONDS");
+    const int seconds = cap ? std::atoi(cap) : 0;
+    return seconds > 0 ? std::min(seconds, standard_seconds) : standard_seconds;
+}
+
+std::string enrich_lookup(const std::string& mpn, const std::string& lcsc) {
+    json answer = json::object();
+    wiki_step(mpn, answer);
+    parts_step(mpn, answer);
+    std::string text = answer.empty() ? R"({"error":"no data"})" : answer.dump();
+    record_enrichment(enrich_key(mpn, lcsc), text);
+    return text;
+}
+
+}  // namespace lumo
