@@ -37,5 +37,14 @@ for board in "${boards[@]}"; do
       name, in_b/1e6, out_b/1e6, secs, in_b/1e6/secs, peak, peak*1048576/(in_b+out_b) }'
 done
 
+echo "== render-sch"
+sheet=$data/synthetic.kicad_sch
+[[ -f $sheet ]] || ./build/bench/generate_schematic 12000 > "$sheet"
+for s in "$sheet" "$corpus/glasgow-revD0/power.kicad_sch" "$corpus/glasgow/glasgow.kicad_sch"; do
+  out=$data/$(basename "$s" .kicad_sch).sch.svg
+  printf '%-28s %6.2f MB  ' "$(basename "$s")" "$(awk -v b="$(stat -c %s "$s")" 'BEGIN{print b/1e6}')"
+  ./build/bench/measure ./build/lumo-layout-viewer render-sch --file "$s" --out "$out" 2>/dev/null
+done
+
 echo "== browser (embed page of the largest corpus board)"
 node bench/browser_bench.mjs

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -185,6 +186,34 @@ TEST(CommandLineEmbed, DefaultOutputBesideTheBoard) {
     const std::string page = (dir.path / "boards" / "amp.pcbview.html").string();
     EXPECT_EQ(last_lines(run.err, 1), "[lumo-layout-viewer] embed \u2192 " + page + " (6 comps, 5 nets)\n");
     EXPECT_TRUE(fs::exists(page));
+}
+
+TEST(CommandLineRenderSch, DrawingMetadataAndPageInThatOrder) {
+    TempDir dir;
+    const std::string sheet = dir.file("s.kicad_sch", "(kicad_sch (wire (pts (xy 10 10) (xy 20 10))) (label \"A\" (at 10 10 0)))");
+    const std::string svg = (dir.path / "s.svg").string();
+    auto run = run_program({kBinary, "render-sch", "--file", sheet, "--out", svg});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "[lumo-schematic] " + sheet + " \u2192 " + svg + " (0 comps, 1 wires, 1 nets, 20\u00d710mm)\n"
+                       "[lumo-schematic] embed \u2192 " + (dir.path / "s.embed.html").string() + "\n");
+    EXPECT_TRUE(fs::exists(dir.path / "s.embed.html"));
+    EXPECT_FALSE(fs::exists(dir.path / "s.meta.json"));
+
+    run = run_program({kBinary, "render-sch", "--file", sheet, "--out", svg, "--meta"});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2);  // no line for the metadata
+    EXPECT_TRUE(fs::exists(dir.path / "s.meta.json"));
+
+    // the metadata comes after the drawing and before the page: make it fail
+    fs::remove_all(dir.path / "s.embed.html");
+    fs::remove(dir.path / "s.svg");
+    fs::remove(dir.path / "s.meta.json");
+    fs::create_directory(dir.path / "s.meta.json");
+    run = run_program({kBinary, "render-sch", "--file", sheet, "--out", svg, "--meta"});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_TRUE(run.err.ends_with("Error: Is a directory\n")) << run.err;
+    EXPECT_TRUE(fs::exists(dir.path / "s.svg"));
+    EXPECT_FALSE(fs::exists(dir.path / "s.embed.html"));
 }
 
 TEST(CommandLine, DirectoryAsInputIsAReadError) {

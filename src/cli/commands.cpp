@@ -7,15 +7,11 @@
 #include "common/file_io.h"
 #include "common/number_format.h"
 #include "pcb_render/board_document.h"
+#include "sch_render/schematic_renderer.h"
 #include "server/http_server.h"
 #include "server/load_board.h"
 
 namespace lumo {
-namespace {
-
-Error not_available(const std::string& what) { return Error{what + " is not available yet", {}}; }
-
-}  // namespace
 
 Result<std::string> read_input(const std::string& path) {
     auto text = read_utf8_file(path);
@@ -55,7 +51,21 @@ Status run_embed(const EmbedOptions& options) {
 Status run_render_sch(const RenderSchOptions& options) {
     const auto text = read_input(options.file);
     if (!text.ok()) return text.error();
-    return not_available("schematic rendering");
+    const RenderedSchematic sheet = render_schematic(read_schematic(text.value()));
+    const SchematicMeta& meta = sheet.meta;
+    if (auto failed = write_file(options.out, sheet.svg)) return failed;
+    std::fprintf(stderr, "[lumo-schematic] %s \u2192 %s (%zu comps, %zu wires, %zu nets, %s\u00d7%smm)\n",
+                 options.file.c_str(), options.out.c_str(), meta.components.size(), meta.track_count,
+                 meta.net_names.size(), fixed(meta.width_mm, 0).c_str(), fixed(meta.height_mm, 0).c_str());
+    if (options.meta) {
+        if (auto failed = write_file(with_extension(options.out, "meta.json"), meta_to_json(meta, JsonStyle::indented)))
+            return failed;
+    }
+    const std::string page_path = with_extension(options.out, "embed.html");
+    if (auto failed = write_file(page_path, build_embed_page(sheet.svg, meta_to_json(meta, JsonStyle::compact))))
+        return failed;
+    std::fprintf(stderr, "[lumo-schematic] embed \u2192 %s\n", page_path.c_str());
+    return std::nullopt;
 }
 
 Status run_serve(const ServeOptions& options) {
