@@ -122,4 +122,10 @@ void JsonWriter::unsigned_number(std::uint64_t value) {
     append_uint(out, value);
 }
 
+void JsonWriter::numbers(const std::array<double, 4>& values) {
+    begin_array();
+    for (double v : values) number(v);
+    end_array();
+}
+
 }  // namespace lumo

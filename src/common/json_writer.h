@@ -3,6 +3,7 @@
 // format: members in the order written, numbers in the metadata's float form,
 // compact (no white space) or indented (two spaces per level, one member or
 // element per line, empty containers as [] and {}).
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,6 +37,7 @@ struct JsonWriter {
     void string(std::string_view text);
     void number(double value);
     void unsigned_number(std::uint64_t value);
+    void numbers(const std::array<double, 4>& values);  // an array of four numbers
 
     void before_value();
     void open(char bracket);

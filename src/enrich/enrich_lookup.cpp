@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/ascii.h"
 #include "common/number_format.h"
 #include "enrich/enrich_cache.h"
 #include "enrich/tool_runner.h"
@@ -37,13 +38,6 @@ std::int64_t whole_number(const json& value) {
 }
 
 std::string text_or_empty(const json& value) { return value.is_string() ? value.get<std::string>() : std::string(); }
-
-bool equals_ignoring_ascii_case(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-               return lower(x) == lower(y);
-           });
-}
 
 const json* choose_result(const json& results, const std::string& mpn) {
     if (results.empty()) return nullptr;

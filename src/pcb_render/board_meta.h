@@ -30,4 +30,41 @@ BoardMeta build_board_meta(const BoardModel& model, const BoardFrame& frame);
 // Members in the record's order; no final line break.
 std::string meta_to_json(const BoardMeta& meta, JsonStyle style);
 
+// The JSON layout that board and schematic metadata share: drawing area, net
+// names, the components (each written by `write_component`), then the counts.
+template <class Meta, class WriteComponent>
+std::string metadata_json(const Meta& meta, JsonStyle style, WriteComponent&& write_component) {
+    JsonWriter w;
+    w.style = style;
+    w.begin_object();
+    w.key("width_mm");
+    w.number(meta.width_mm);
+    w.key("height_mm");
+    w.number(meta.height_mm);
+    w.key("view_box");
+    w.numbers(meta.view_box);
+    w.key("net_names");
+    w.begin_object();
+    for (const auto& [number, name] : meta.net_names) {
+        w.key(number);
+        w.string(name);
+    }
+    w.end_object();
+    w.key("components");
+    w.begin_array();
+    for (const auto& c : meta.components) write_component(w, c);
+    w.end_array();
+    w.key("track_count");
+    w.unsigned_number(meta.track_count);
+    w.key("via_count");
+    w.unsigned_number(meta.via_count);
+    w.key("pad_count");
+    w.unsigned_number(meta.pad_count);
+    w.end_object();
+    return std::move(w.out);
+}
+
+// key: "text" members of one object, in the order given.
+void write_text_members(JsonWriter& w, std::initializer_list<std::pair<const char*, const std::string*>> members);
+
 }  // namespace lumo

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/ascii.h"
 #include "pcb_render/block_fields.h"
 #include "pcb_render/board_patterns.h"
 #include "pcb_render/board_text.h"
@@ -28,15 +29,6 @@ struct Footprint {
     Placement at;
     Component component;
 };
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 /* (property "Reference" "R1" (at 0 -1.5 0) (layer "F.SilkS") ...) */
 void read_properties(Footprint& f, std::string_view block) {

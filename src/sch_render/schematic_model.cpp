@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "common/ascii.h"
 #include "common/pattern.h"
 #include "sexpr/blocks.h"
 
@@ -39,15 +40,6 @@ const SchematicPatterns& patterns() {
 }
 
 Point pair_at(const PatternMatch& m, int first) { return {read_number(m.group(first)), read_number(m.group(first + 1))}; }
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 // ---- library ------------------------------------------------------------
 

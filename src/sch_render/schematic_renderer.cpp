@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/svg_attributes.h"
+#include "pcb_render/board_meta.h"
 
 namespace lumo {
 namespace {
@@ -112,12 +113,6 @@ void append_hotspot(std::string& out, const PlacedSymbol& s) {
     out += " fill=\"transparent\"/>";
 }
 
-void write_numbers(JsonWriter& w, const std::array<double, 4>& numbers) {
-    w.begin_array();
-    for (double n : numbers) w.number(n);
-    w.end_array();
-}
-
 }  // namespace
 
 RenderedSchematic render_schematic(const SchematicModel& model) {
@@ -173,51 +168,20 @@ RenderedSchematic render_schematic(const SchematicModel& model) {
 }
 
 std::string meta_to_json(const SchematicMeta& meta, JsonStyle style) {
-    JsonWriter w;
-    w.style = style;
-    w.begin_object();
-    w.key("width_mm");
-    w.number(meta.width_mm);
-    w.key("height_mm");
-    w.number(meta.height_mm);
-    w.key("view_box");
-    write_numbers(w, meta.view_box);
-    w.key("net_names");
-    w.begin_object();
-    for (const auto& [id, name] : meta.net_names) {
-        w.key(id);
-        w.string(name);
-    }
-    w.end_object();
-    w.key("components");
-    w.begin_array();
-    for (const SchematicComponent& c : meta.components) {
+    return metadata_json(meta, style, [](JsonWriter& w, const SchematicComponent& c) {
         w.begin_object();
-        for (const auto& [name, text] : {std::pair<const char*, const std::string*>{"reference", &c.reference},
-                                         {"value", &c.value}, {"footprint", &c.footprint}, {"mpn", &c.mpn},
-                                         {"lcsc", &c.lcsc}}) {
-            w.key(name);
-            w.string(*text);
-        }
+        write_text_members(w, {{"reference", &c.reference}, {"value", &c.value}, {"footprint", &c.footprint},
+                               {"mpn", &c.mpn}, {"lcsc", &c.lcsc}});
         w.key("x");
         w.number(c.x);
         w.key("y");
         w.number(c.y);
         w.key("bbox");
-        write_numbers(w, c.bbox);
+        w.numbers(c.bbox);
         w.key("pin_count");
         w.unsigned_number(c.pin_count);
         w.end_object();
-    }
-    w.end_array();
-    w.key("track_count");
-    w.unsigned_number(meta.track_count);
-    w.key("via_count");
-    w.unsigned_number(meta.via_count);
-    w.key("pad_count");
-    w.unsigned_number(meta.pad_count);
-    w.end_object();
-    return std::move(w.out);
+    });
 }
 
 }  // namespace lumo

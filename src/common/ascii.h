@@ -1,0 +1,18 @@
+#pragma once
+// ASCII-only text comparisons (KiCad names and part numbers are compared
+// without locale rules).
+#include <string_view>
+
+namespace lumo {
+
+// Equal lengths, A-Z folded to a-z, every other byte compared exactly.
+inline bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace lumo
