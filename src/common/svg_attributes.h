@@ -26,6 +26,27 @@ inline void append_text_attribute(std::string& out, std::string_view name, std::
     out += '"';
 }
 
+// The start of a drawing and its background rectangle: <svg xmlns=…
+// viewBox="x y w h" preserveAspectRatio="xMidYMid meet"[ font-family=…]>
+// <rect class="lumo-board-sub" x y width height. The caller ends the rect.
+inline void open_drawing(std::string& out, double x, double y, double w, double h, bool font_family) {
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"";
+    append_fixed3(out, x);
+    out += ' ';
+    append_fixed3(out, y);
+    out += ' ';
+    append_fixed3(out, w);
+    out += ' ';
+    append_fixed3(out, h);
+    out += "\" preserveAspectRatio=\"xMidYMid meet\"";
+    if (font_family) out += " font-family=\"ui-sans-serif,system-ui,sans-serif\"";
+    out += "><rect class=\"lumo-board-sub\"";
+    append_number_attribute(out, "x", x);
+    append_number_attribute(out, "y", y);
+    append_number_attribute(out, "width", w);
+    append_number_attribute(out, "height", h);
+}
+
 // ` data-net="7"`
 inline void append_net_attribute(std::string& out, std::uint32_t net) {
     out += " data-net=\"";

@@ -14,21 +14,7 @@ namespace {
 // <svg xmlns=… viewBox="x y w h" preserveAspectRatio="xMidYMid meet"[ font-family=…]>
 // <rect class="lumo-board-sub" …/><g class="lumo-flip" data-cx="…">
 void open_document(std::string& out, const BoardFrame& f, bool self_rendered) {
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"";
-    append_fixed3(out, f.x);
-    out += ' ';
-    append_fixed3(out, f.y);
-    out += ' ';
-    append_fixed3(out, f.width);
-    out += ' ';
-    append_fixed3(out, f.height);
-    out += "\" preserveAspectRatio=\"xMidYMid meet\"";
-    if (self_rendered) out += " font-family=\"ui-sans-serif,system-ui,sans-serif\"";
-    out += "><rect class=\"lumo-board-sub\"";
-    append_number_attribute(out, "x", f.x);
-    append_number_attribute(out, "y", f.y);
-    append_number_attribute(out, "width", f.width);
-    append_number_attribute(out, "height", f.height);
+    open_drawing(out, f.x, f.y, f.width, f.height, self_rendered);
     out += " rx=\"0.3\" fill=\"#161b22\"/><g class=\"lumo-flip\"";
     append_number_attribute(out, "data-cx", f.mirror_axis());
     out += '>';

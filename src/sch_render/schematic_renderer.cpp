@@ -119,20 +119,7 @@ RenderedSchematic render_schematic(const SchematicModel& model) {
     const Frame f = compute_frame(model);
     RenderedSchematic result;
     std::string& out = result.svg;
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"";
-    append_fixed3(out, f.x);
-    out += ' ';
-    append_fixed3(out, f.y);
-    out += ' ';
-    append_fixed3(out, f.w);
-    out += ' ';
-    append_fixed3(out, f.h);
-    out += "\" preserveAspectRatio=\"xMidYMid meet\" font-family=\"ui-sans-serif,system-ui,sans-serif\">";
-    out += "<rect class=\"lumo-board-sub\"";
-    append_number_attribute(out, "x", f.x);
-    append_number_attribute(out, "y", f.y);
-    append_number_attribute(out, "width", f.w);
-    append_number_attribute(out, "height", f.h);
+    open_drawing(out, f.x, f.y, f.w, f.h, true);
     out += " fill=\"#0c130f\"/><g class=\"lumo-layer-copper\">";
     for (const Wire& w : model.wires) {
         append_line(out, w.x1, w.y1, w.x2, w.y2);
