@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-command -v wrk >/dev/null || { apt-get update -qq && apt-get install -y -qq wrk >/dev/null; }
+missing=(); for tool in wrk curl; do command -v "$tool" >/dev/null || missing+=("$tool"); done
+((${#missing[@]})) && { apt-get update -qq && apt-get install -y -qq "${missing[@]}" >/dev/null; }
 board=../shared/corpus/glasgow/glasgow.kicad_pcb
 log=$(mktemp)
 KICAD_SERVICE_API=http://127.0.0.1:1 LUMO_PORT_FORWARD_HOST=127.0.0.1 \
