@@ -32,6 +32,24 @@ TEST(ScanBoard, SegmentsWithDefaultsAndSkips) {
     EXPECT_EQ(m.tracks[1].net, 5u);
 }
 
+TEST(ScanBoard, LineEndsAreTheFirstStartAndEndGroupsWhateverTheirOrder) {
+    const BoardModel m = scan_board(R"((kicad_pcb
+        (segment (start 1 2) (end 3 4))
+        (segment (end 9 9) (start 1 2) (end 3 4))
+        (segment (start 1 2) (width 1) (end 3 4))
+        (segment (start x) (start 5 6) (end 7 8))
+        (segment (start 1 2)(end 3 4) (end 5 5))
+    ))");
+    ASSERT_EQ(m.tracks.size(), 5u);
+    const double expected[][4] = {{1, 2, 3, 4}, {1, 2, 9, 9}, {1, 2, 3, 4}, {5, 6, 7, 8}, {1, 2, 3, 4}};
+    for (std::size_t i = 0; i < 5; ++i) {
+        const Track& t = m.tracks[i];
+        EXPECT_EQ((std::array<double, 4>{t.x1, t.y1, t.x2, t.y2}),
+                  (std::array<double, 4>{expected[i][0], expected[i][1], expected[i][2], expected[i][3]}))
+            << i;
+    }
+}
+
 TEST(ScanBoard, ArcsViasAndZones) {
     const BoardModel m = scan_board(R"((kicad_pcb (net 0 "") (net 1 "GND")
         (arc (start 0 0) (mid 1 1) (end 2 0) (width 0.2) (layer "F.Cu") (net 1))

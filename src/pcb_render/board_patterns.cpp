@@ -35,6 +35,7 @@ BoardPatterns compile_board_patterns() {
         compile_pattern(R"re(\(pad\s+"?([^"\s)]+)"?\s+(\w+)\s+(\w+))re", head("(pad")),
         compile_pattern(R"re(\(property\s+"([^"]+)"\s+"([^"]*)")re", head("(property", "\"")),
         compile_pattern(R"re(\(layer\s+"([^"]+)")re", head("(layer", "\"")),
+        compile_pattern("\\(start" WS NUM WS NUM "\\)\\s*\\(end" WS NUM WS NUM "\\)", head("(start", kNumberStart)),
     };
 }
 

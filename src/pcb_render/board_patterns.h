@@ -23,6 +23,9 @@ struct BoardPatterns {
     Pattern pad_head;        // (pad "1" smd rect      1 number, 2 type, 3 shape
     Pattern property_pair;   // (property "Name" "Value"
     Pattern layer_open;      // (layer "F.SilkS" ...
+    // Not a field of its own: start_pair directly followed by end_pair, so
+    // that a line's two ends (written that way by KiCad) take one regex run.
+    Pattern start_end_pair;  // (start x y) (end x y)   1-4 the four numbers
 };
 
 const BoardPatterns& board_patterns();

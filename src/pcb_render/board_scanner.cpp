@@ -19,10 +19,9 @@ struct Scan {
 
 /* (segment (start 1 2) (end 3 4) (width 0.25) (layer "F.Cu") (net 5)) */
 void read_segment(const Scan& s, std::string_view block) {
-    const auto start = find_match(s.p.start_pair, block);
-    const auto end = find_match(s.p.end_pair, block);
-    if (!start || !end) return;
-    const Point a = match_point(*start), b = match_point(*end);
+    const auto ends = read_line_ends(s.p.start_pair, s.p.end_pair, s.p.start_end_pair, block);
+    if (!ends) return;
+    const Point a = ends->start, b = ends->end;
     s.model.tracks.push_back(Track{
         .layer = field_text(s.p.layer_closed, block),
         .x1 = a.x, .y1 = a.y, .x2 = b.x, .y2 = b.y,
@@ -78,10 +77,9 @@ void add_board_graphic(const Scan& s, std::string_view block, std::string path) 
 
 /* (gr_line (start 0 0) (end 50 0) (stroke (width 0.1) (type solid)) (layer "Edge.Cuts")) */
 void read_gr_line(const Scan& s, std::string_view block) {
-    const auto start = find_match(s.p.start_pair, block);
-    const auto end = find_match(s.p.end_pair, block);
-    if (!start || !end) return;
-    add_board_graphic(s, block, line_path(match_point(*start), match_point(*end)));
+    const auto ends = read_line_ends(s.p.start_pair, s.p.end_pair, s.p.start_end_pair, block);
+    if (!ends) return;
+    add_board_graphic(s, block, line_path(ends->start, ends->end));
 }
 
 /* (gr_arc (start 0 5) (mid 1.5 1.5) (end 5 0) (stroke (width 0.1)) (layer "Edge.Cuts")) */

@@ -57,18 +57,16 @@ void add_stroke(Footprint& f, std::string_view item, std::string path, bool clos
 
 /* (fp_line (start -1 -0.5) (end 1 -0.5) (stroke (width 0.12)) (layer "F.SilkS")) */
 void read_fp_line(Footprint& f, std::string_view item) {
-    const auto start = find_match(f.p.start_pair, item);
-    const auto end = find_match(f.p.end_pair, item);
-    if (!start || !end) return;
-    add_stroke(f, item, line_path(f.at.place(match_point(*start)), f.at.place(match_point(*end))));
+    const auto ends = read_line_ends(f.p.start_pair, f.p.end_pair, f.p.start_end_pair, item);
+    if (!ends) return;
+    add_stroke(f, item, line_path(f.at.place(ends->start), f.at.place(ends->end)));
 }
 
 /* (fp_rect (start -1 -1) (end 1 1) (stroke (width 0.05)) (layer "F.CrtYd")) */
 void read_fp_rect(Footprint& f, std::string_view item) {
-    const auto start = find_match(f.p.start_pair, item);
-    const auto end = find_match(f.p.end_pair, item);
-    if (!start || !end) return;
-    const Point s = match_point(*start), e = match_point(*end);
+    const auto ends = read_line_ends(f.p.start_pair, f.p.end_pair, f.p.start_end_pair, item);
+    if (!ends) return;
+    const Point s = ends->start, e = ends->end;
     const std::vector<Point> corners{f.at.place(s), f.at.place({e.x, s.y}), f.at.place(e), f.at.place({s.x, e.y}),
                                      f.at.place(s)};
     add_stroke(f, item, polyline_path(corners, false));
