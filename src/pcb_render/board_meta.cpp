@@ -7,15 +7,7 @@ void write_component(JsonWriter& w, const Component& c) {
     w.begin_object();
     write_text_members(w, {{"reference", &c.reference}, {"value", &c.value}, {"footprint", &c.footprint},
                            {"side", &c.side}, {"mpn", &c.mpn}, {"lcsc", &c.lcsc}});
-    w.key("x");
-    w.number(c.x);
-    w.key("y");
-    w.number(c.y);
-    w.key("bbox");
-    w.numbers(c.bbox);
-    w.key("pad_count");
-    w.unsigned_number(c.pad_count);
-    w.end_object();
+    write_component_place(w, c.x, c.y, c.bbox, "pad_count", c.pad_count);
 }
 
 }  // namespace
@@ -25,6 +17,19 @@ void write_text_members(JsonWriter& w, std::initializer_list<std::pair<const cha
         w.key(name);
         w.string(*text);
     }
+}
+
+void write_component_place(JsonWriter& w, double x, double y, const std::array<double, 4>& bbox,
+                           const char* count_key, std::size_t count) {
+    w.key("x");
+    w.number(x);
+    w.key("y");
+    w.number(y);
+    w.key("bbox");
+    w.numbers(bbox);
+    w.key(count_key);
+    w.unsigned_number(count);
+    w.end_object();
 }
 
 BoardMeta build_board_meta(const BoardModel& model, const BoardFrame& frame) {

@@ -67,4 +67,8 @@ std::string metadata_json(const Meta& meta, JsonStyle style, WriteComponent&& wr
 // key: "text" members of one object, in the order given.
 void write_text_members(JsonWriter& w, std::initializer_list<std::pair<const char*, const std::string*>> members);
 
+// The rest of a component object: x, y, bbox and its count (pads or pins), then "}".
+void write_component_place(JsonWriter& w, double x, double y, const std::array<double, 4>& bbox,
+                           const char* count_key, std::size_t count);
+
 }  // namespace lumo

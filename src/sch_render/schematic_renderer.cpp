@@ -159,15 +159,7 @@ std::string meta_to_json(const SchematicMeta& meta, JsonStyle style) {
         w.begin_object();
         write_text_members(w, {{"reference", &c.reference}, {"value", &c.value}, {"footprint", &c.footprint},
                                {"mpn", &c.mpn}, {"lcsc", &c.lcsc}});
-        w.key("x");
-        w.number(c.x);
-        w.key("y");
-        w.number(c.y);
-        w.key("bbox");
-        w.numbers(c.bbox);
-        w.key("pin_count");
-        w.unsigned_number(c.pin_count);
-        w.end_object();
+        write_component_place(w, c.x, c.y, c.bbox, "pin_count", c.pin_count);
     });
 }
 
