@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/file_io.h"
-#include "pcb_render/board_scanner.h"
+#include "pcb_read/board_scanner.h"
 
 int main(int argc, char** argv) {
     using clock = std::chrono::steady_clock;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "fake_export_service.h"
-#include "pcb_render/board_document.h"
+#include "pcb_draw/board_document.h"
 
 namespace lumo {
 namespace {

@@ -3,8 +3,9 @@
 
 #include <string>
 
-#include "pcb_render/overlay.h"
-#include "pcb_render/self_layers.h"
+#include "pcb_draw/board_text.h"
+#include "pcb_draw/overlay.h"
+#include "pcb_draw/self_layers.h"
 
 namespace lumo {
 namespace {
@@ -67,12 +68,18 @@ TEST(SelfLayers, StrokeWidthRules) {
     m.crtyd_front = {{"e", 0.1, true}};
     m.fab_back = {{"f", 0.05, false}, {"g", 0.05, true}};
     m.edge = {{"h", 0.2, false}};
-    m.silk_text_front = {"<g>T</g>"};
+    m.silk_texts = {BoardText{.text = "T", .anchor = "middle"}};
     const std::string doc = self_layers(m);
     EXPECT_EQ(group(doc, "silkF"),
               R"x(<path d="a" fill="none" stroke="#ffffff" stroke-width="0.120" stroke-linecap="round" stroke-linejoin="round"/>)x"
               R"x(<path d="b" fill="none" stroke="#ffffff" stroke-width="0.100" stroke-linecap="round" stroke-linejoin="round"/>)x"
-              R"x(<path d="c" fill="#ffffff" stroke="#ffffff" stroke-width="0.080"/><g>T</g>)x");
+              R"x(<path d="c" fill="#ffffff" stroke="#ffffff" stroke-width="0.080"/><g transform="rotate(-0.00 0.000 0.000)" style="pointer-events:none"><mask id="ko)x" +
+                  std::to_string(knockout_counter.load() - 1) + R"x(" maskContentUnits="userSpaceOnUse">)x"
+                  R"x(<rect x="-0.483" y="-0.672" width="0.966" height="1.344" rx="0.231" fill="#fff"/><text x="0.000" y="0.000" )x"
+                  R"x(text-anchor="middle" dominant-baseline="central" font-size="1.050" font-weight="600" fill="#000" )x"
+                  R"x(font-family="ui-sans-serif,system-ui,sans-serif"><tspan x="0.000" dy="-0.000">T</tspan></text></mask>)x"
+                  R"x(<rect x="-0.483" y="-0.672" width="0.966" height="1.344" rx="0.231" fill="#ffffff" mask="url(#ko)x" +
+                  std::to_string(knockout_counter.load() - 1) + R"x()"/></g>)x");
     EXPECT_EQ(group(doc, "crtyd"),
               R"x(<path d="e" fill="none" stroke="#ff26e2" stroke-width="0.100" stroke-dasharray="0.15 0.1"/>)x"
               R"x(<path d="d" fill="none" stroke="#ff26e2" stroke-width="0.050" stroke-dasharray="0.15 0.1"/>)x");

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pcb_render/board_scanner.h"
+#include "pcb_read/board_scanner.h"
 
 namespace lumo {
 namespace {
@@ -10,7 +10,7 @@ TEST(ScanBoard, EmptyTextGivesEmptyModel) {
     EXPECT_TRUE(m.tracks.empty() && m.vias.empty() && m.track_arcs.empty() && m.pads.empty() &&
                 m.zone_fills.empty() && m.edge.empty() && m.fab_front.empty() && m.fab_back.empty() &&
                 m.silk_front.empty() && m.silk_back.empty() && m.crtyd_front.empty() && m.crtyd_back.empty() &&
-                m.silk_text_front.empty() && m.silk_text_back.empty() && m.components.empty() && m.nets.empty());
+                m.silk_texts.empty() && m.components.empty() && m.nets.empty());
 }
 
 TEST(ScanBoard, SegmentsWithDefaultsAndSkips) {
@@ -130,18 +130,21 @@ TEST(ScanBoard, BoardTextRules) {
         (gr_text "loose" (at 1 2 unlocked) (layer "F.SilkS"))
         (gr_text "a\"b" (at 1 2) (layer "F.SilkS"))
     ))");
-    ASSERT_EQ(m.silk_text_back.size(), 1u);
-    EXPECT_NE(m.silk_text_back[0].find("translate(2.000 0) scale(-1 1) rotate(-90.00 1.000 2.000)"), std::string::npos);
-    EXPECT_NE(m.silk_text_back[0].find("font-size=\"2.100\""), std::string::npos);
-    ASSERT_EQ(m.silk_text_front.size(), 5u);
-    EXPECT_NE(m.silk_text_front[0].find("text-anchor=\"middle\""), std::string::npos);
+    ASSERT_EQ(m.silk_texts.size(), 6u);
+    const auto& t = m.silk_texts;
+    EXPECT_EQ(t[0].text, "FRONT");
+    EXPECT_EQ(t[0].anchor, "middle");
+    EXPECT_EQ(t[1].text, "BACK");
+    EXPECT_EQ(t[1].side, 'B');
+    EXPECT_DOUBLE_EQ(t[1].angle, 90);
+    EXPECT_DOUBLE_EQ(t[1].height, 2);
     // "left" anywhere in the block decides once a justify group is present
-    EXPECT_NE(m.silk_text_front[1].find("text-anchor=\"start\""), std::string::npos);
-    EXPECT_NE(m.silk_text_front[2].find("text-anchor=\"end\""), std::string::npos);
-    EXPECT_NE(m.silk_text_front[2].find("font-weight=\"700\""), std::string::npos);
-    EXPECT_NE(m.silk_text_front[3].find(">KO</tspan>"), std::string::npos);
+    EXPECT_EQ(t[2].anchor, "start");
+    EXPECT_EQ(t[3].anchor, "end");
+    EXPECT_TRUE(t[3].bold);
+    EXPECT_EQ(t[4].text, "KO");
     // the text is cut at the escaped quote and keeps the backslash
-    EXPECT_NE(m.silk_text_front[4].find(">a\\</tspan>"), std::string::npos);
+    EXPECT_EQ(t[5].text, "a\\");
 }
 
 TEST(ScanBoard, FootprintBlocksAreStrippedBeforeItemsAreRead) {

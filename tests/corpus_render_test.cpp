@@ -10,7 +10,7 @@
 
 #include "common/file_io.h"
 #include "fake_export_service.h"
-#include "pcb_render/board_document.h"
+#include "pcb_draw/board_document.h"
 #include "run_program.h"
 
 namespace lumo {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/file_io.h"
-#include "pcb_render/board_scanner.h"
+#include "pcb_read/board_scanner.h"
 
 namespace lumo {
 namespace {

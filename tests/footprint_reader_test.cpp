@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "pcb_render/board_scanner.h"
+#include "pcb_read/board_scanner.h"
 
 namespace lumo {
 namespace {
@@ -114,15 +114,19 @@ TEST(Footprint, TextRules) {
         (fp_text user "fab" (at 0 0) (layer "B.Fab"))
         (fp_text value "hidden" (at 0 0) (layer "B.SilkS") (hide yes))
         (fp_text user "${REFERENCE}-x" (at 0 0 10) (layer "B.SilkS" knockout) (effects (font (bold yes))))))");
-    ASSERT_EQ(m.silk_text_front.size(), 1u);  // the text's own layer decides the side
-    const std::string& front = m.silk_text_front[0];
-    EXPECT_NE(front.find(">R7</tspan>"), std::string::npos);
-    EXPECT_NE(front.find("rotate(-90.00 10.000 9.000)"), std::string::npos);
-    EXPECT_NE(front.find("text-anchor=\"middle\""), std::string::npos);  // justify is not read
-    ASSERT_EQ(m.silk_text_back.size(), 1u);
-    EXPECT_NE(m.silk_text_back[0].find(">R7-x</tspan>"), std::string::npos);
-    EXPECT_NE(m.silk_text_back[0].find("rotate(-100.00 10.000 10.000)"), std::string::npos);
-    EXPECT_NE(m.silk_text_back[0].find("font-weight=\"700\""), std::string::npos);
+    ASSERT_EQ(m.silk_texts.size(), 2u);
+    const BoardText& front = m.silk_texts[0];  // the text's own layer decides the side
+    EXPECT_EQ(front.text, "R7");
+    EXPECT_EQ(front.side, 'F');
+    EXPECT_DOUBLE_EQ(front.x, 10);
+    EXPECT_DOUBLE_EQ(front.y, 9);
+    EXPECT_DOUBLE_EQ(front.angle, 90);
+    EXPECT_EQ(front.anchor, "middle");  // justify is not read
+    const BoardText& back = m.silk_texts[1];
+    EXPECT_EQ(back.text, "R7-x");
+    EXPECT_EQ(back.side, 'B');
+    EXPECT_DOUBLE_EQ(back.angle, 100);
+    EXPECT_TRUE(back.bold);
 }
 
 }  // namespace

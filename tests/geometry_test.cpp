@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pcb_render/geometry.h"
+#include "common/geometry.h"
 
 namespace lumo {
 namespace {

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "common/json_writer.h"
-#include "pcb_render/board_meta.h"
-#include "pcb_render/board_scanner.h"
+#include "pcb_draw/board_meta.h"
+#include "pcb_read/board_scanner.h"
 
 namespace lumo {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pcb_render/nets.h"
+#include "pcb_read/nets.h"
 
 namespace lumo {
 namespace {

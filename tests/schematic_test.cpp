@@ -8,7 +8,7 @@
 
 #include "common/file_io.h"
 #include "run_program.h"
-#include "sch_render/schematic_renderer.h"
+#include "sch/schematic_renderer.h"
 
 namespace lumo {
 namespace {

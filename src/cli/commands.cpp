@@ -6,8 +6,8 @@
 #include "cli/paths.h"
 #include "common/file_io.h"
 #include "common/number_format.h"
-#include "pcb_render/board_document.h"
-#include "sch_render/schematic_renderer.h"
+#include "pcb_draw/board_document.h"
+#include "sch/schematic_renderer.h"
 #include "server/http_server.h"
 #include "server/load_board.h"
 

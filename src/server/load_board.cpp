@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "enrich/enrich_cache.h"
-#include "pcb_render/board_document.h"
+#include "pcb_draw/board_document.h"
 #include "server/server_state.h"
 
 namespace lumo {

@@ -1,0 +1,112 @@
+#include "pcb_draw/board_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "common/svg_attributes.h"
+
+namespace lumo {
+
+std::atomic<std::uint64_t> knockout_counter{0};
+
+namespace {
+
+std::vector<std::string_view> split_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t at = text.find("\\n", from);
+        if (at == std::string_view::npos) break;
+        lines.push_back(text.substr(from, at - from));
+        from = at + 2;
+    }
+    lines.push_back(text.substr(from));
+    return lines;
+}
+
+std::size_t code_points(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+struct Plate {
+    double x, y, width, height, rx;
+};
+
+void append_plate(std::string& out, const Plate& plate, std::string_view fill, std::string_view mask) {
+    out += "<rect";
+    append_number_attribute(out, "x", plate.x);
+    append_number_attribute(out, "y", plate.y);
+    append_number_attribute(out, "width", plate.width);
+    append_number_attribute(out, "height", plate.height);
+    append_number_attribute(out, "rx", plate.rx);
+    out += " fill=\"";
+    out += fill;
+    out += '"';
+    out += mask;
+    out += "/>";
+}
+
+}  // namespace
+
+std::string render_board_text(const BoardText& t) {
+    const double fs = std::fmax(t.height * 1.05, 0.4);
+    const auto lines = split_lines(t.text);
+    const double n = static_cast<double>(lines.size());
+    const double lh = 1.12 * fs;
+
+    std::size_t widest = 1;
+    for (auto line : lines) widest = std::max(widest, code_points(line));
+    const double w = 0.58 * fs * static_cast<double>(widest) + 0.34 * fs;
+    const double h = lh * n + 0.16 * fs;
+    const double p = 0.16 * fs;
+    const double bx = t.anchor == "start" ? t.x - p : t.anchor == "end" ? t.x - w + p : t.x - w / 2;
+    const Plate plate{bx, t.y - h / 2, w, h, std::fmin(0.22 * fs, h / 2)};
+
+    const std::uint64_t k = knockout_counter.fetch_add(1);
+    std::string mask_id = "ko";
+    append_uint(mask_id, k);
+
+    std::string out;
+    out.reserve(600 + t.text.size() * 2);
+    out += "<g transform=\"";
+    if (t.side == 'B') {
+        out += "translate(";
+        append_fixed3(out, 2 * t.x);
+        out += " 0) scale(-1 1) ";
+    }
+    out += "rotate(";
+    append_fixed2(out, -t.angle);
+    out += ' ';
+    append_fixed3(out, t.x);
+    out += ' ';
+    append_fixed3(out, t.y);
+    out += ")\" style=\"pointer-events:none\"><mask id=\"" + mask_id + "\" maskContentUnits=\"userSpaceOnUse\">";
+    append_plate(out, plate, "#fff", "");
+    out += "<text";
+    append_number_attribute(out, "x", t.x);
+    append_number_attribute(out, "y", t.y);
+    out += " text-anchor=\"";
+    out += t.anchor;
+    out += "\" dominant-baseline=\"central\"";
+    append_number_attribute(out, "font-size", fs);
+    out += t.bold ? " font-weight=\"700\"" : " font-weight=\"600\"";
+    out += " fill=\"#000\" font-family=\"ui-sans-serif,system-ui,sans-serif\">";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const double dy = i == 0 ? ((n - 1) * -0.5) * lh : lh;
+        out += "<tspan";
+        append_number_attribute(out, "x", t.x);
+        append_number_attribute(out, "dy", dy);
+        out += '>';
+        append_xml_escaped(out, lines[i]);
+        out += "</tspan>";
+    }
+    out += "</text></mask>";
+    append_plate(out, plate, t.side == 'B' ? "#c8ccd2" : "#ffffff", " mask=\"url(#" + mask_id + ")\"");
+    out += "</g>";
+    return out;
+}
+
+}  // namespace lumo

@@ -1,0 +1,204 @@
+#include "pcb_draw/self_layers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string_view>
+
+#include "common/copper_colour.h"
+#include "common/svg_attributes.h"
+#include "pcb_draw/board_text.h"
+#include "pcb_draw/pad_geometry.h"
+
+namespace lumo {
+namespace {
+
+void open_group(std::string& out, std::string_view key) {
+    out += "<g class=\"lumo-layer-";
+    out += key;
+    out += "\">";
+}
+
+void append_colour(std::string& out, std::string_view name, std::string_view colour) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    out += colour;
+    out += '"';
+}
+
+// Filled: fill and stroke in the colour. Outline: no fill, round caps and
+// joins. The caller decides the width written for each case.
+void append_stroke(std::string& out, const GraphicPath& g, std::string_view colour, double filled_width,
+                   double outline_width) {
+    out += "<path d=\"";
+    out += g.path;
+    out += '"';
+    if (g.filled) {
+        append_colour(out, "fill", colour);
+        append_colour(out, "stroke", colour);
+        append_number_attribute(out, "stroke-width", filled_width);
+        out += "/>";
+    } else {
+        out += " fill=\"none\"";
+        append_colour(out, "stroke", colour);
+        append_number_attribute(out, "stroke-width", outline_width);
+        out += " stroke-linecap=\"round\" stroke-linejoin=\"round\"/>";
+    }
+}
+
+void append_fab_strokes(std::string& out, const std::vector<GraphicPath>& list, std::string_view colour) {
+    for (const auto& g : list) append_stroke(out, g, colour, std::fmax(g.width, 0.1), std::fmax(g.width, 0.08));
+}
+
+void append_silk_strokes(std::string& out, const std::vector<GraphicPath>& list, std::string_view colour) {
+    for (const auto& g : list) {
+        const double w = std::clamp(g.width > 0 ? g.width : 0.1, 0.08, 0.12);
+        append_stroke(out, g, colour, w, w);
+    }
+}
+
+/* <path d="…" data-net="1" fill="#4b7bd0" fill-opacity="0.35" stroke="none"/> */
+void append_zones(std::string& out, const BoardModel& m, bool back) {
+    for (const auto& z : m.zone_fills) {
+        if (z.layer.starts_with("B.") != back) continue;
+        out += "<path d=\"";
+        out += z.path;
+        out += '"';
+        append_net_attribute(out, z.net);
+        append_colour(out, "fill", copper_layer_colour(z.layer));
+        out += " fill-opacity=\"0.35\" stroke=\"none\"/>";
+    }
+}
+
+/* <line x1=… stroke-width=… data-net=… data-layer="F.Cu" stroke=… stroke-linecap="round"/>, then arcs */
+void append_copper(std::string& out, const BoardModel& m, std::string_view layer) {
+    for (const auto& t : m.tracks) {
+        if (t.layer != layer) continue;
+        out += "<line";
+        append_number_attribute(out, "x1", t.x1);
+        append_number_attribute(out, "y1", t.y1);
+        append_number_attribute(out, "x2", t.x2);
+        append_number_attribute(out, "y2", t.y2);
+        append_number_attribute(out, "stroke-width", t.width);
+        append_net_attribute(out, t.net);
+        append_colour(out, "data-layer", t.layer);
+        append_colour(out, "stroke", copper_layer_colour(t.layer));
+        out += " stroke-linecap=\"round\"/>";
+    }
+    for (const auto& a : m.track_arcs) {
+        if (a.layer != layer) continue;
+        out += "<path d=\"";
+        out += a.path;
+        out += '"';
+        append_net_attribute(out, a.net);
+        append_colour(out, "data-layer", a.layer);
+        out += " fill=\"none\"";
+        append_colour(out, "stroke", copper_layer_colour(a.layer));
+        append_number_attribute(out, "stroke-width", a.width);
+        out += " stroke-linecap=\"round\"/>";
+    }
+}
+
+void append_hole(std::string& out, double x, double y, double drill, std::string_view outline_width) {
+    out += "<circle";
+    append_number_attribute(out, "cx", x);
+    append_number_attribute(out, "cy", y);
+    append_number_attribute(out, "r", drill / 2);
+    out += " fill=\"#161b22\" stroke=\"#555\" stroke-width=\"";
+    out += outline_width;
+    out += '"';
+}
+
+/* <g class="lumo-pad" data-net=… data-ref=… data-pad=… data-size="1.000×2.000" … stroke-width="0.03">body</g>hole */
+void append_pads(std::string& out, const BoardModel& m, char side) {
+    const bool back = side == 'B';
+    for (const auto& p : m.pads) {
+        if (p.side != side) continue;
+        out += "<g class=\"lumo-pad\"";
+        append_pad_identity(out, p);
+        out += back ? " fill=\"#3d6fb5\" stroke=\"#5a8fd0\"" : " fill=\"#c83434\" stroke=\"#ef5350\"";
+        out += " stroke-width=\"0.03\">";
+        append_pad_rotation_open(out, p);
+        append_pad_body(out, p, "", "");
+        append_pad_rotation_close(out, p);
+        out += "</g>";
+        if (pad_has_hole(p)) {
+            append_hole(out, p.x, p.y, p.drill, "0.04");
+            out += " pointer-events=\"none\"/>";
+        }
+    }
+}
+
+/* <g class="lumo-via" data-net="3"><circle … fill="#c08a3e"/><circle … stroke-width="0.03"/></g> */
+void append_vias(std::string& out, const BoardModel& m) {
+    for (const auto& v : m.vias) {
+        out += "<g class=\"lumo-via\"";
+        append_net_attribute(out, v.net);
+        out += "><circle";
+        append_number_attribute(out, "cx", v.x);
+        append_number_attribute(out, "cy", v.y);
+        append_number_attribute(out, "r", v.size / 2);
+        out += " fill=\"#c08a3e\"/>";
+        append_hole(out, v.x, v.y, v.drill, "0.03");
+        out += "/></g>";
+    }
+}
+
+void append_silk(std::string& out, const std::vector<GraphicPath>& strokes, const std::string& texts,
+                 std::string_view colour) {
+    append_silk_strokes(out, strokes, colour);
+    out += texts;  // texts paint above the strokes
+}
+
+struct SilkTexts {
+    std::string front, back;
+};
+
+// Every text drawn in file order, so the mask numbers follow the file.
+SilkTexts draw_silk_texts(const BoardModel& m) {
+    SilkTexts drawn;
+    for (const auto& text : m.silk_texts) (text.side == 'B' ? drawn.back : drawn.front) += render_board_text(text);
+    return drawn;
+}
+
+void append_courtyards(std::string& out, const BoardModel& m) {
+    for (const auto* list : {&m.crtyd_front, &m.crtyd_back}) {
+        for (const auto& g : *list) {
+            out += "<path d=\"";
+            out += g.path;
+            out += "\" fill=\"none\" stroke=\"#ff26e2\"";
+            append_number_attribute(out, "stroke-width", std::fmax(g.width, 0.05));
+            out += " stroke-dasharray=\"0.15 0.1\"/>";
+        }
+    }
+}
+
+}  // namespace
+
+void write_self_layers(const BoardModel& m, std::string& out) {
+    const SilkTexts texts = draw_silk_texts(m);
+    using Writer = std::function<void()>;
+    const std::pair<std::string_view, Writer> groups[] = {
+        {"zoneB", [&] { append_zones(out, m, true); }},
+        {"zoneF", [&] { append_zones(out, m, false); }},
+        {"copperB", [&] { append_copper(out, m, "B.Cu"); }},
+        {"copperF", [&] { append_copper(out, m, "F.Cu"); }},
+        {"fabB", [&] { append_fab_strokes(out, m.fab_back, "#565d66"); }},
+        {"fabF", [&] { append_fab_strokes(out, m.fab_front, "#6e7681"); }},
+        {"padB", [&] { append_pads(out, m, 'B'); }},
+        {"padF", [&] { append_pads(out, m, 'F'); }},
+        {"via", [&] { append_vias(out, m); }},
+        {"silkB", [&] { append_silk(out, m.silk_back, texts.back, "#c8ccd2"); }},
+        {"silkF", [&] { append_silk(out, m.silk_front, texts.front, "#ffffff"); }},
+        {"crtyd", [&] { append_courtyards(out, m); }},
+        {"edge", [&] { append_fab_strokes(out, m.edge, "#f2d060"); }},
+    };
+    for (const auto& [key, write] : groups) {
+        open_group(out, key);
+        write();
+        out += "</g>";
+    }
+}
+
+}  // namespace lumo

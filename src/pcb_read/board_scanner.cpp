@@ -1,0 +1,158 @@
+#include "pcb_read/board_scanner.h"
+
+#include "pcb_read/block_fields.h"
+#include "pcb_read/board_patterns.h"
+#include "pcb_read/footprint_reader.h"
+#include "pcb_read/graphic_routing.h"
+#include "pcb_read/nets.h"
+#include "pcb_read/point_list.h"
+
+namespace lumo {
+namespace {
+
+struct Scan {
+    const BoardPatterns& p;
+    const NetTable& nets;
+    BoardModel& model;
+};
+
+/* (segment (start 1 2) (end 3 4) (width 0.25) (layer "F.Cu") (net 5)) */
+void read_segment(const Scan& s, std::string_view block) {
+    const auto ends = read_line_ends(s.p.start_pair, s.p.end_pair, s.p.start_end_pair, block);
+    if (!ends) return;
+    const Point a = ends->start, b = ends->end;
+    s.model.tracks.push_back(Track{
+        .layer = field_text(s.p.layer_closed, block),
+        .x1 = a.x, .y1 = a.y, .x2 = b.x, .y2 = b.y,
+        .width = field_number(s.p.width_value, block, 0.15),
+        .net = resolve_net(block, s.nets),
+    });
+}
+
+/* (arc (start 0 0) (mid 1 1) (end 2 0) (width 0.2) (layer "B.Cu") (net 3)) */
+void read_arc(const Scan& s, std::string_view block) {
+    const auto start = find_match(s.p.start_pair, block);
+    const auto mid = find_match(s.p.mid_pair, block);
+    const auto end = find_match(s.p.end_pair, block);
+    if (!start || !mid || !end) return;
+    s.model.track_arcs.push_back(TrackArc{
+        .path = arc_path(match_point(*start), match_point(*mid), match_point(*end)),
+        .layer = field_text(s.p.layer_closed, block),
+        .width = field_number(s.p.width_value, block, 0.15),
+        .net = resolve_net(block, s.nets),
+    });
+}
+
+/* (via (at 10 20) (size 0.6) (drill 0.3) (layers "F.Cu" "B.Cu") (net 5)) */
+void read_via(const Scan& s, std::string_view block) {
+    const auto at = find_match(s.p.at_triple, block);
+    if (!at) return;
+    const Point centre = match_point(*at);
+    s.model.vias.push_back(Via{
+        .x = centre.x, .y = centre.y,
+        .size = field_number(s.p.size_single, block, 0.6),
+        .drill = field_number(s.p.drill_value, block, 0.3),
+        .net = resolve_net(block, s.nets),
+    });
+}
+
+/* (zone (net 1) ... (filled_polygon (layer "F.Cu") (pts (xy 0 0) (xy 1 0) (xy 1 1)))) */
+void read_zone(const Scan& s, std::string_view block) {
+    const std::uint32_t net = resolve_net(block, s.nets);
+    for (auto polygon : find_blocks(block, "filled_polygon")) {
+        const std::string layer = field_text(s.p.layer_closed, polygon);
+        for (auto pts : find_blocks(polygon, "pts")) {
+            const std::vector<Point> points = read_xy_points(pts);
+            if (points.size() < 3) continue;
+            s.model.zone_fills.push_back(ZoneFill{polyline_path(points, true), layer, net});
+        }
+    }
+}
+
+void add_board_graphic(const Scan& s, std::string_view block, std::string path) {
+    auto* list = board_graphic_list(s.model, field_text(s.p.layer_closed, block));
+    if (list) list->push_back(GraphicPath{std::move(path), field_number(s.p.width_value, block, 0.1), false});
+}
+
+/* (gr_line (start 0 0) (end 50 0) (stroke (width 0.1) (type solid)) (layer "Edge.Cuts")) */
+void read_gr_line(const Scan& s, std::string_view block) {
+    const auto ends = read_line_ends(s.p.start_pair, s.p.end_pair, s.p.start_end_pair, block);
+    if (!ends) return;
+    add_board_graphic(s, block, line_path(ends->start, ends->end));
+}
+
+/* (gr_arc (start 0 5) (mid 1.5 1.5) (end 5 0) (stroke (width 0.1)) (layer "Edge.Cuts")) */
+void read_gr_arc(const Scan& s, std::string_view block) {
+    const auto start = find_match(s.p.start_pair, block);
+    const auto mid = find_match(s.p.mid_pair, block);
+    const auto end = find_match(s.p.end_pair, block);
+    if (!start || !mid || !end) return;
+    add_board_graphic(s, block, arc_path(match_point(*start), match_point(*mid), match_point(*end)));
+}
+
+std::string_view text_anchor(std::string_view block) {
+    if (!contains(block, "(justify")) return "middle";
+    if (contains(block, "left")) return "start";
+    if (contains(block, "right")) return "end";
+    return "middle";
+}
+
+/* (gr_text "REV A" (at 10 5 90) (layer "F.SilkS") (effects (font (size 1 1) (bold yes)) (justify left))) */
+void read_gr_text(const Scan& s, std::string_view block) {
+    if (contains(block, "(hide yes)")) return;
+    const std::string layer = field_text(s.p.layer_open, block);
+    if (!contains(layer, "SilkS")) return;
+    const auto text = first_quoted(block);
+    if (!text || text->empty()) return;
+    const auto at = find_match(s.p.at_triple, block);
+    if (!at) return;
+    const char side = layer.starts_with("B.") ? 'B' : 'F';
+    s.model.silk_texts.push_back(BoardText{
+        .text = std::string(*text),
+        .bold = contains(block, "(bold yes)"),
+        .side = side,
+        .anchor = std::string(text_anchor(block)),
+        .x = read_number(at->group(1)),
+        .y = read_number(at->group(2)),
+        .angle = read_number(at->group(3)),
+        .height = field_number(s.p.size_pair, block, 1.0, 2),
+    });
+}
+
+}  // namespace
+
+std::string cut_blocks(std::string_view text, const std::vector<std::string_view>& blocks) {
+    std::string out;
+    out.reserve(text.size());
+    const char* kept = text.data();
+    for (auto block : blocks) {
+        if (block.size() < 2) continue;  // an unterminated block spans nothing
+        out.append(kept, static_cast<std::size_t>(block.data() - kept));
+        kept = block.data() + block.size();
+    }
+    out.append(kept, static_cast<std::size_t>(text.data() + text.size() - kept));
+    return out;
+}
+
+BoardModel scan_board(std::string_view text) {
+    BoardModel model;
+    const NetTable nets = build_net_table(text);
+    const Scan scan{board_patterns(), nets, model};
+    const auto footprints = find_blocks(text, "footprint");
+    const std::string stripped = cut_blocks(text, footprints);
+
+    // Kinds in this order, items of one kind in text order.
+    using Reader = void (*)(const Scan&, std::string_view);
+    static constexpr std::string_view kKinds[] = {"segment", "arc", "via", "zone", "gr_line", "gr_arc", "gr_text"};
+    static constexpr Reader kReaders[] = {read_segment, read_arc,    read_via,    read_zone,
+                                          read_gr_line, read_gr_arc, read_gr_text};
+    const auto items = find_blocks_each(stripped, kKinds);
+    for (std::size_t k = 0; k < items.size(); ++k)
+        for (auto block : items[k]) kReaders[k](scan, block);
+
+    for (auto block : footprints) read_footprint(block, nets, model);
+    model.nets = nets.nets;
+    return model;
+}
+
+}  // namespace lumo

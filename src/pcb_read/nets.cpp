@@ -1,0 +1,79 @@
+#include "pcb_read/nets.h"
+
+#include <array>
+#include <charconv>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "pcb_read/board_patterns.h"
+
+namespace lumo {
+namespace {
+
+std::optional<std::uint32_t> parse_u32(std::optional<std::string_view> digits) {
+    if (!digits) return std::nullopt;
+    std::uint32_t value = 0;
+    const char* last = digits->data() + digits->size();
+    const auto result = std::from_chars(digits->data(), last, value);
+    if (result.ec != std::errc() || result.ptr != last) return std::nullopt;
+    return value;
+}
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+    std::size_t at = text.find(from);
+    while (at != std::string::npos) {
+        text.replace(at, from.size(), to);
+        at = text.find(from, at + to.size());
+    }
+}
+
+}  // namespace
+
+std::string unescape_net_name(std::string_view name) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kEscapes{{
+        {"{slash}", "/"},
+        {"{backslash}", "\\"},
+        {"{colon}", ":"},
+        {"{dblquote}", "\""},
+        {"{lt}", "<"},
+        {"{gt}", ">"},
+        {"{tab}", " "},
+    }};
+    std::string out(name);
+    if (out.find('{') == std::string::npos) return out;
+    for (const auto& [from, to] : kEscapes) replace_all(out, from, to);
+    return out;
+}
+
+NetTable build_net_table(std::string_view text) {
+    const BoardPatterns& p = board_patterns();
+    NetTable table;
+    for_each_match(p.net_decl, text, [&](const PatternMatch& m) {
+        const std::uint32_t number = parse_u32(m.group(1)).value_or(0);
+        if (!table.nets.contains(number)) table.nets.emplace(number, unescape_net_name(*m.group(2)));
+    });
+    std::vector<std::pair<std::uint32_t, std::string>> named;  // in order of first appearance
+    for_each_match(p.net_ref_name, text, [&](const PatternMatch& m) {
+        std::string name = unescape_net_name(*m.group(1));
+        const auto number = static_cast<std::uint32_t>(table.by_name.size() + 1);
+        if (table.by_name.try_emplace(name, number).second) named.emplace_back(number, std::move(name));
+    });
+    for (auto& [number, name] : named) table.nets.try_emplace(number, std::move(name));
+    return table;
+}
+
+std::uint32_t resolve_net(std::string_view block, const NetTable& table) {
+    const BoardPatterns& p = board_patterns();
+    if (const auto m = find_match(p.net_ref_number, block))
+        if (const auto number = parse_u32(m->group(1))) return *number;
+    if (const auto m = find_match(p.net_decl, block))
+        if (const auto number = parse_u32(m->group(1))) return *number;
+    if (const auto m = find_match(p.net_ref_name, block)) {
+        const auto found = table.by_name.find(unescape_net_name(*m->group(1)));
+        return found == table.by_name.end() ? 0 : found->second;
+    }
+    return 0;
+}
+
+}  // namespace lumo
