@@ -4,7 +4,7 @@
 # GET /eval/pending (20 s). Loopback only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh all
 missing=(); for tool in wrk curl; do command -v "$tool" >/dev/null || missing+=("$tool"); done
 ((${#missing[@]})) && { apt-get update -qq && apt-get install -y -qq "${missing[@]}" >/dev/null; }
 board=../shared/corpus/glasgow/glasgow.kicad_pcb

@@ -7,7 +7,7 @@
 #  - in chromium: time to a mounted drawing and of one net highlight.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh all
 data=build/bench-data
 mkdir -p "$data"
 big=$data/synthetic.kicad_pcb

@@ -2,5 +2,5 @@
 # Sets up, builds and runs the whole test suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh all
 ctest --test-dir build --output-on-failure -j"$(nproc)"
