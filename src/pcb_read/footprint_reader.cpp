@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/ascii.h"
+#include "common/replace_all.h"
 #include "pcb_read/block_fields.h"
 #include "pcb_read/board_patterns.h"
 #include "pcb_read/graphic_routing.h"
@@ -99,19 +100,6 @@ void read_fp_arc(Footprint& f, std::string_view item) {
                arc_path(f.at.place(match_point(*start)), f.at.place(match_point(*mid)), f.at.place(match_point(*end))));
 }
 
-std::string replace_reference(std::string_view text, std::string_view reference) {
-    static constexpr std::string_view kField = "${REFERENCE}";
-    std::string out;
-    std::size_t from = 0;
-    for (std::size_t at = text.find(kField); at != std::string_view::npos; at = text.find(kField, from)) {
-        out.append(text.substr(from, at - from));
-        out.append(reference);
-        from = at + kField.size();
-    }
-    out.append(text.substr(from));
-    return out;
-}
-
 bool is_blank(std::string_view text) {
     return text.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos;
 }
@@ -121,7 +109,8 @@ void read_fp_text(Footprint& f, std::string_view item) {
     if (contains(item, "(hide yes)")) return;
     const std::string layer = field_text(f.p.layer_open, item);
     if (!contains(layer, "SilkS")) return;
-    std::string text = replace_reference(first_quoted(item).value_or(""), f.component.reference);
+    std::string text(first_quoted(item).value_or(""));
+    replace_all(text, "${REFERENCE}", f.component.reference);
     if (is_blank(text)) return;
     const auto at = find_match(f.p.at_triple, item);
     if (!at) return;
