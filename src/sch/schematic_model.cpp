@@ -119,19 +119,18 @@ Point place(Point local, const PlacedSymbol& s) {
 }
 
 void place_shapes(PlacedSymbol& s, const std::vector<SymbolShape>& library_shapes) {
-    constexpr double inf = std::numeric_limits<double>::infinity();
-    std::array<double, 4> box{inf, inf, -inf, -inf};
+    Box box;
     for (const SymbolShape& shape : library_shapes) {
         SymbolShape placed = shape;
         for (Point& point : placed.points) {
             point = place(point, s);
-            box = {std::fmin(box[0], point.x), std::fmin(box[1], point.y), std::fmax(box[2], point.x),
-                   std::fmax(box[3], point.y)};
+            box.add(point);
         }
         if (placed.kind == SymbolShape::Kind::pin) ++s.pin_count;
         s.shapes.push_back(std::move(placed));
     }
-    s.bbox = std::isfinite(box[0]) ? box : std::array<double, 4>{s.x - 1.27, s.y - 1.27, s.x + 1.27, s.y + 1.27};
+    s.bbox = std::isfinite(box.min_x) ? box.bounds()
+                                      : std::array<double, 4>{s.x - 1.27, s.y - 1.27, s.x + 1.27, s.y + 1.27};
 }
 
 std::vector<NetLabel> read_placed_symbols(std::string_view sheet, SchematicModel& model) {
