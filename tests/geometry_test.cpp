@@ -41,6 +41,15 @@ TEST(ArcPath, ThreePointArcsAndTheirSweep) {
     EXPECT_EQ(arc_path({3, 3}, {3, 3}, {3, 3}), "M 3.000 3.000 L 3.000 3.000");
 }
 
+TEST(PathBuilders, AppendingWritesTheSameTextAfterWhatIsThere) {
+    const std::vector<Point> points{{0, 0}, {1.5, -2}};
+    for (const bool closed : {false, true}) {
+        std::string out = "<path d=\"";
+        append_polyline_path(out, points, closed);
+        EXPECT_EQ(out, "<path d=\"" + polyline_path(points, closed));
+    }
+}
+
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 

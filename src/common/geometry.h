@@ -47,6 +47,7 @@ std::string line_path(Point a, Point b);
 
 // "Mx y Lx y ... " with "Z" when closed.
 std::string polyline_path(const std::vector<Point>& points, bool closed);
+void append_polyline_path(std::string& out, const std::vector<Point>& points, bool closed);
 
 // Two half circles: "M cx-r cy A r r 0 1 0 cx+r cy A r r 0 1 0 cx-r cy".
 std::string circle_path(Point centre, double r);

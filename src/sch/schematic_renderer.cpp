@@ -53,15 +53,7 @@ void append_shape(std::string& out, const SymbolShape& shape) {
             break;
         case SymbolShape::Kind::polyline: {
             out += "<path d=\"";
-            bool first = true;
-            for (const Point& p : shape.points) {
-                out += first ? 'M' : 'L';
-                first = false;
-                append_fixed3(out, p.x);
-                out += ' ';
-                append_fixed3(out, p.y);
-                out += ' ';
-            }
+            append_polyline_path(out, shape.points, false);
             out += "\" fill=\"none\" stroke=\"#d7c690\" stroke-width=\"0.15\"/>";
             break;
         }
