@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <vector>
+
 #include "common/geometry.h"
 
 namespace lumo {
@@ -35,6 +39,49 @@ TEST(ArcPath, ThreePointArcsAndTheirSweep) {
     // collinear and coincident points fall back to a straight line
     EXPECT_EQ(arc_path({0, 0}, {1, 1}, {2, 2}), "M 0.000 0.000 L 2.000 2.000");
     EXPECT_EQ(arc_path({3, 3}, {3, 3}, {3, 3}), "M 3.000 3.000 L 3.000 3.000");
+}
+
+TEST(PathBuilders, AppendingWritesTheSameTextAfterWhatIsThere) {
+    const std::vector<Point> points{{0, 0}, {1.5, -2}};
+    for (const bool closed : {false, true}) {
+        std::string out = "<path d=\"";
+        append_polyline_path(out, points, closed);
+        EXPECT_EQ(out, "<path d=\"" + polyline_path(points, closed));
+    }
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+struct BoxCase {
+    const char* what;
+    std::vector<Point> points;
+    std::array<double, 4> expected;
+};
+
+TEST(Box, BoundsOfAddedPoints) {
+    const BoxCase cases[] = {
+        {"nothing added", {}, {kInf, kInf, -kInf, -kInf}},
+        {"one point", {{2, -3}}, {2, -3, 2, -3}},
+        {"any order", {{5, 1}, {-1, 7}, {2, -4}}, {-1, -4, 5, 7}},
+        {"a NaN coordinate moves no bound", {{1, 2}, {kNaN, 9}, {-5, kNaN}}, {-5, 2, 1, 9}},
+        {"only NaNs leave it empty", {{kNaN, kNaN}}, {kInf, kInf, -kInf, -kInf}},
+        {"a NaN first does not stick", {{kNaN, kNaN}, {3, 4}}, {3, 4, 3, 4}},
+    };
+    for (const BoxCase& c : cases) {
+        Box box;
+        for (const Point& p : c.points) box.add(p);
+        EXPECT_EQ(box.bounds(), c.expected) << c.what;
+    }
+}
+
+TEST(Box, LowAndHighCornersMoveTheirOwnBoundsOnly) {
+    Box box;
+    box.add({1, 1}, {3, 3});
+    box.add({4, 4}, {0, 0});  // a low corner above the high one: neither side widens
+    EXPECT_EQ(box.bounds(), (std::array<double, 4>{1, 1, 3, 3}));
+    box.add({kNaN, -2}, {kNaN, 8});
+    EXPECT_EQ(box.bounds(), (std::array<double, 4>{1, -2, 3, 8}));
 }
 
 }  // namespace

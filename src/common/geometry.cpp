@@ -40,6 +40,11 @@ std::string line_path(Point a, Point b) {
 std::string polyline_path(const std::vector<Point>& points, bool closed) {
     std::string out;
     out.reserve(points.size() * 24 + 1);
+    append_polyline_path(out, points, closed);
+    return out;
+}
+
+void append_polyline_path(std::string& out, const std::vector<Point>& points, bool closed) {
     bool first = true;
     for (const Point& p : points) {
         out += first ? 'M' : 'L';
@@ -48,7 +53,6 @@ std::string polyline_path(const std::vector<Point>& points, bool closed) {
         out += ' ';
     }
     if (closed) out += 'Z';
-    return out;
 }
 
 std::string circle_path(Point centre, double r) {

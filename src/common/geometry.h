@@ -1,6 +1,10 @@
 #pragma once
-// Placing footprint-local points on the board and turning lines, point lists,
-// circles and three-point arcs into SVG path data (three-decimal numbers).
+// Placing footprint-local points on the board, the box around points, and
+// turning lines, point lists, circles and three-point arcs into SVG path data
+// (three-decimal numbers).
+#include <array>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -8,6 +12,27 @@ namespace lumo {
 
 struct Point {
     double x = 0, y = 0;
+};
+
+// The axis-aligned box around what was added. It starts empty, with its lower
+// bounds at +inf and its upper bounds at -inf, and each bound moves by fmin or
+// fmax: a NaN coordinate never moves a bound, so a box given only NaNs stays
+// as it started.
+struct Box {
+    static constexpr double kInf = std::numeric_limits<double>::infinity();
+    double min_x = kInf, min_y = kInf, max_x = -kInf, max_y = -kInf;
+
+    void add(Point p) { add(p, p); }
+    // Lower bounds towards `low`, upper bounds towards `high`, each on its own:
+    // a `low` above `high` does not widen the other side.
+    void add(Point low, Point high) {
+        min_x = std::fmin(min_x, low.x);
+        min_y = std::fmin(min_y, low.y);
+        max_x = std::fmax(max_x, high.x);
+        max_y = std::fmax(max_y, high.y);
+    }
+    // min x, min y, max x, max y
+    std::array<double, 4> bounds() const { return {min_x, min_y, max_x, max_y}; }
 };
 
 // Turns (x, y) by `angle` degrees, counter-clockwise on screen with y down.
@@ -22,6 +47,7 @@ std::string line_path(Point a, Point b);
 
 // "Mx y Lx y ... " with "Z" when closed.
 std::string polyline_path(const std::vector<Point>& points, bool closed);
+void append_polyline_path(std::string& out, const std::vector<Point>& points, bool closed);
 
 // Two half circles: "M cx-r cy A r r 0 1 0 cx+r cy A r r 0 1 0 cx-r cy".
 std::string circle_path(Point centre, double r);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/pattern.h"
+#include "common/replace_all.h"
 
 namespace lumo {
 namespace {
@@ -17,20 +18,6 @@ std::string_view inner_content(std::string_view body) {
     if (close == std::string_view::npos) close = body.size();
     if (close <= tag_end) return {};  // no valid range: nothing to keep
     return body.substr(tag_end + 1, close - tag_end - 1);
-}
-
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t kept = 0;
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, kept)) {
-        out.append(text, kept, at - kept);
-        out.append(to);
-        kept = at + from.size();
-    }
-    if (kept == 0) return;
-    out.append(text, kept);
-    text = std::move(out);
 }
 
 // Filled path start tags with at least 21 commas (many coordinates) get their

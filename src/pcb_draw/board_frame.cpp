@@ -1,8 +1,6 @@
 #include "pcb_draw/board_frame.h"
 
 #include <charconv>
-#include <cmath>
-#include <limits>
 #include <vector>
 
 #include "common/pattern.h"
@@ -51,15 +49,9 @@ BoardFrame compute_frame(const BoardModel& model) {
         }
     }
     if (points.empty()) points = {{0, 0}, {10, 10}};
-    constexpr double inf = std::numeric_limits<double>::infinity();
-    double min_x = inf, min_y = inf, max_x = -inf, max_y = -inf;
-    for (const Point& p : points) {  // fmin/fmax: a NaN never wins
-        min_x = std::fmin(min_x, p.x);
-        min_y = std::fmin(min_y, p.y);
-        max_x = std::fmax(max_x, p.x);
-        max_y = std::fmax(max_y, p.y);
-    }
-    const double left = min_x - 1, top = min_y - 1, right = max_x + 1, bottom = max_y + 1;
+    Box box;  // a NaN coordinate never moves a bound
+    for (const Point& p : points) box.add(p);
+    const double left = box.min_x - 1, top = box.min_y - 1, right = box.max_x + 1, bottom = box.max_y + 1;
     return BoardFrame{left, top, right - left, bottom - top};
 }
 

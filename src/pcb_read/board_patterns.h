@@ -1,6 +1,7 @@
 #pragma once
-// The fixed vocabulary of field patterns the board reader applies inside
-// blocks, always taking the first match. Compiled once per process.
+// The fixed set of field patterns the board reader applies inside blocks,
+// always taking the first match. Compiled once per process; each is set by
+// name, in the order declared here.
 #include "common/pattern.h"
 
 namespace lumo {

@@ -1,9 +1,9 @@
 #include "pcb_read/footprint_reader.h"
 
 #include <cmath>
-#include <limits>
 
 #include "common/ascii.h"
+#include "common/replace_all.h"
 #include "pcb_read/block_fields.h"
 #include "pcb_read/board_patterns.h"
 #include "pcb_read/graphic_routing.h"
@@ -27,6 +27,7 @@ struct Footprint {
     BoardModel& model;
     Placement at;
     Component component;
+    Box pad_box;  // around the pads read so far
 };
 
 /* (property "Reference" "R1" (at 0 -1.5 0) (layer "F.SilkS") ...) */
@@ -99,19 +100,6 @@ void read_fp_arc(Footprint& f, std::string_view item) {
                arc_path(f.at.place(match_point(*start)), f.at.place(match_point(*mid)), f.at.place(match_point(*end))));
 }
 
-std::string replace_reference(std::string_view text, std::string_view reference) {
-    static constexpr std::string_view kField = "${REFERENCE}";
-    std::string out;
-    std::size_t from = 0;
-    for (std::size_t at = text.find(kField); at != std::string_view::npos; at = text.find(kField, from)) {
-        out.append(text.substr(from, at - from));
-        out.append(reference);
-        from = at + kField.size();
-    }
-    out.append(text.substr(from));
-    return out;
-}
-
 bool is_blank(std::string_view text) {
     return text.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos;
 }
@@ -121,7 +109,8 @@ void read_fp_text(Footprint& f, std::string_view item) {
     if (contains(item, "(hide yes)")) return;
     const std::string layer = field_text(f.p.layer_open, item);
     if (!contains(layer, "SilkS")) return;
-    std::string text = replace_reference(first_quoted(item).value_or(""), f.component.reference);
+    std::string text(first_quoted(item).value_or(""));
+    replace_all(text, "${REFERENCE}", f.component.reference);
     if (is_blank(text)) return;
     const auto at = find_match(f.p.at_triple, item);
     if (!at) return;
@@ -137,15 +126,6 @@ void read_fp_text(Footprint& f, std::string_view item) {
         .angle = read_number(at->group(3)) + f.at.angle,
         .height = field_number(f.p.size_pair, item, 1.0, 2),
     });
-}
-
-// The pad's full size is added on every side and its rotation ignored; NaN
-// values never replace a bound.
-void widen_box(std::array<double, 4>& box, const Pad& pad) {
-    box[0] = std::fmin(box[0], pad.x - pad.width);
-    box[1] = std::fmin(box[1], pad.y - pad.height);
-    box[2] = std::fmax(box[2], pad.x + pad.width);
-    box[3] = std::fmax(box[3], pad.y + pad.height);
 }
 
 /* (pad "1" smd roundrect (at -0.8 0 90) (size 0.9 1) (layers "F.Cu" "F.Mask") (net 2 "GND")) */
@@ -169,7 +149,8 @@ void read_pad(Footprint& f, std::string_view item) {
         .side = f.at.side_letter(),
         .net = resolve_net(item, f.nets),
     };
-    widen_box(f.component.bbox, pad);
+    // The pad's full size on every side, its rotation ignored.
+    f.pad_box.add({pad.x - pad.width, pad.y - pad.height}, {pad.x + pad.width, pad.y + pad.height});
     f.model.pads.push_back(std::move(pad));
     ++f.component.pad_count;
 }
@@ -181,9 +162,7 @@ void read_footprint(std::string_view block, const NetTable& nets, BoardModel& mo
     const auto at = find_match(p.at_triple, block);
     if (!at) return;
     const std::string layer = field_text(p.layer_closed, block);
-    constexpr double inf = std::numeric_limits<double>::infinity();
-    Footprint f{p, nets, model, Placement{match_point(*at), read_number(at->group(3)), layer.starts_with("B.")}, {}};
-    f.component.bbox = {inf, inf, -inf, -inf};
+    Footprint f{p, nets, model, Placement{match_point(*at), read_number(at->group(3)), layer.starts_with("B.")}, {}, {}};
     read_properties(f, block);
 
     // Kinds in this order, items of one kind in text order.
@@ -200,7 +179,8 @@ void read_footprint(std::string_view block, const NetTable& nets, BoardModel& mo
     c.side = f.at.back ? "bottom" : "top";
     c.x = f.at.origin.x;
     c.y = f.at.origin.y;
-    if (!std::isfinite(c.bbox[0])) c.bbox = {c.x - 0.5, c.y - 0.5, c.x + 0.5, c.y + 0.5};
+    c.bbox = std::isfinite(f.pad_box.min_x) ? f.pad_box.bounds()
+                                            : std::array<double, 4>{c.x - 0.5, c.y - 0.5, c.x + 0.5, c.y + 0.5};
     model.components.push_back(std::move(c));
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/replace_all.h"
 #include "pcb_read/board_patterns.h"
 
 namespace lumo {
@@ -18,14 +19,6 @@ std::optional<std::uint32_t> parse_u32(std::optional<std::string_view> digits) {
     const auto result = std::from_chars(digits->data(), last, value);
     if (result.ec != std::errc() || result.ptr != last) return std::nullopt;
     return value;
-}
-
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-    std::size_t at = text.find(from);
-    while (at != std::string::npos) {
-        text.replace(at, from.size(), to);
-        at = text.find(from, at + to.size());
-    }
 }
 
 }  // namespace

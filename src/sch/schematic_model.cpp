@@ -5,34 +5,23 @@
 #include <limits>
 
 #include "common/ascii.h"
-#include "common/pattern.h"
+#include "common/pattern_vocabulary.h"
 #include "sexpr/blocks.h"
 
 namespace lumo {
 namespace {
 
-#define NUM "(-?[\\d.]+)"
-#define WS "\\s+"
-
-constexpr std::string_view kNumberStart = "-.0123456789";
-
-PatternHead head(std::string_view literal, std::string_view first_of_rest) { return {literal, true, first_of_rest}; }
-
 struct SchematicPatterns {
-    Pattern at_triple = compile_pattern("\\(at" WS NUM WS NUM "(?:" WS NUM ")?\\)", head("(at", kNumberStart));
-    Pattern start_end_pair = compile_pattern("\\(start" WS NUM WS NUM "\\)\\s*\\(end" WS NUM WS NUM "\\)",
-                                             head("(start", kNumberStart));
-    Pattern xy_pair = compile_pattern("\\(xy" WS NUM WS NUM "\\)", head("(xy", kNumberStart));
-    Pattern center_pair = compile_pattern("\\(center" WS NUM WS NUM "\\)", head("(center", kNumberStart));
-    Pattern radius_value = compile_pattern("\\(radius" WS NUM "\\)", head("(radius", kNumberStart));
-    Pattern length_value = compile_pattern("\\(length" WS NUM "\\)", head("(length", kNumberStart));
-    Pattern property_pair = compile_pattern(R"re(\(property\s+"([^"]+)"\s+"([^"]*)")re", head("(property", "\""));
-    Pattern lib_id_value = compile_pattern(R"re(\(lib_id\s+"([^"]+)"\))re", head("(lib_id", "\""));
-    Pattern mirror_axis = compile_pattern(R"re(\(mirror\s+(x|y)\))re", head("(mirror", "xy"));
+    Pattern at_triple = at_field();
+    Pattern start_end_pair = start_end_field();
+    Pattern xy_pair = number_field("(xy", 2);
+    Pattern center_pair = number_field("(center", 2);
+    Pattern radius_value = number_field("(radius", 1);
+    Pattern length_value = number_field("(length", 1);
+    Pattern property_pair = property_field();
+    Pattern lib_id_value = text_field("(lib_id");
+    Pattern mirror_axis = compile_pattern(R"re(\(mirror\s+(x|y)\))re", field_head("(mirror", "xy"));
 };
-
-#undef NUM
-#undef WS
 
 const SchematicPatterns& patterns() {
     static const SchematicPatterns compiled;
@@ -119,19 +108,18 @@ Point place(Point local, const PlacedSymbol& s) {
 }
 
 void place_shapes(PlacedSymbol& s, const std::vector<SymbolShape>& library_shapes) {
-    constexpr double inf = std::numeric_limits<double>::infinity();
-    std::array<double, 4> box{inf, inf, -inf, -inf};
+    Box box;
     for (const SymbolShape& shape : library_shapes) {
         SymbolShape placed = shape;
         for (Point& point : placed.points) {
             point = place(point, s);
-            box = {std::fmin(box[0], point.x), std::fmin(box[1], point.y), std::fmax(box[2], point.x),
-                   std::fmax(box[3], point.y)};
+            box.add(point);
         }
         if (placed.kind == SymbolShape::Kind::pin) ++s.pin_count;
         s.shapes.push_back(std::move(placed));
     }
-    s.bbox = std::isfinite(box[0]) ? box : std::array<double, 4>{s.x - 1.27, s.y - 1.27, s.x + 1.27, s.y + 1.27};
+    s.bbox = std::isfinite(box.min_x) ? box.bounds()
+                                      : std::array<double, 4>{s.x - 1.27, s.y - 1.27, s.x + 1.27, s.y + 1.27};
 }
 
 std::vector<NetLabel> read_placed_symbols(std::string_view sheet, SchematicModel& model) {

@@ -1,8 +1,6 @@
 #include "sch/schematic_renderer.h"
 
-#include <cmath>
-#include <limits>
-
+#include "common/geometry.h"
 #include "common/svg_attributes.h"
 #include "common/metadata_json.h"
 
@@ -14,29 +12,22 @@ struct Frame {
 };
 
 Frame compute_frame(const SchematicModel& model) {
-    constexpr double inf = std::numeric_limits<double>::infinity();
-    double min_x = inf, min_y = inf, max_x = -inf, max_y = -inf;
-    const auto add = [&](double x, double y) {
-        min_x = std::fmin(min_x, x);
-        min_y = std::fmin(min_y, y);
-        max_x = std::fmax(max_x, x);
-        max_y = std::fmax(max_y, y);
-    };
+    Box box;
     for (const Wire& w : model.wires) {
-        add(w.x1, w.y1);
-        add(w.x2, w.y2);
+        box.add({w.x1, w.y1});
+        box.add({w.x2, w.y2});
     }
     for (const PlacedSymbol& s : model.placed) {
         if (s.is_power) continue;
-        add(s.bbox[0], s.bbox[1]);
-        add(s.bbox[2], s.bbox[3]);
+        box.add({s.bbox[0], s.bbox[1]});
+        box.add({s.bbox[2], s.bbox[3]});
     }
-    if (min_x == inf) {
-        add(0, 0);
-        add(100, 100);
+    if (box.min_x == Box::kInf) {
+        box.add({0, 0});
+        box.add({100, 100});
     }
-    const double x = min_x - 5, y = min_y - 5;
-    return {x, y, (max_x + 5) - x, (max_y + 5) - y};
+    const double x = box.min_x - 5, y = box.min_y - 5;
+    return {x, y, (box.max_x + 5) - x, (box.max_y + 5) - y};
 }
 
 void append_line(std::string& out, double x1, double y1, double x2, double y2) {
@@ -62,15 +53,7 @@ void append_shape(std::string& out, const SymbolShape& shape) {
             break;
         case SymbolShape::Kind::polyline: {
             out += "<path d=\"";
-            bool first = true;
-            for (const Point& p : shape.points) {
-                out += first ? 'M' : 'L';
-                first = false;
-                append_fixed3(out, p.x);
-                out += ' ';
-                append_fixed3(out, p.y);
-                out += ' ';
-            }
+            append_polyline_path(out, shape.points, false);
             out += "\" fill=\"none\" stroke=\"#d7c690\" stroke-width=\"0.15\"/>";
             break;
         }
