@@ -15,6 +15,7 @@
     ['edge', 'Board edge', true]
   ];
   var SIDED = ['copper', 'mask', 'silk', 'fab', 'crtyd'];
+  var INNER_OPACITY = '0.4'; // inner copper shows beneath both sides, dimmed
   var STACK = ['mask', 'copper', 'silk', 'fab', 'crtyd']; // bottom to top within one side
   var ENRICH_RETRIES = 20;
   var ENRICH_WAIT_MS = 1500;
@@ -348,9 +349,28 @@
     return S.svg ? S.svg.querySelector('.lumo-layer-' + key) : null;
   }
 
+  // An inner layer's key ("In1") stands for its copper and its zone groups.
+  function layerGroups(key) {
+    var keys = /^In\d+$/.test(key) ? ['zone' + key, 'copper' + key] : [key];
+    return keys.map(layerGroup).filter(Boolean);
+  }
+
   function showLayer(key, on) {
-    var g = layerGroup(key);
-    if (g) g.style.display = on ? '' : 'none';
+    layerGroups(key).forEach(function (g) { g.style.display = on ? '' : 'none'; });
+  }
+
+  // The inner copper layers the drawing has, as [key, label, visible] rows.
+  function innerLayers() {
+    var numbers = {};
+    var groups = S.svg ? S.svg.querySelectorAll('[class*="lumo-layer-copperIn"], [class*="lumo-layer-zoneIn"]') : [];
+    for (var i = 0; i < groups.length; i++) {
+      var m = /lumo-layer-(?:copper|zone)In(\d+)/.exec(groups[i].getAttribute('class'));
+      if (m) numbers[m[1]] = true;
+    }
+    return Object.keys(numbers).map(Number).sort(function (a, b) { return a - b; }).map(function (n) {
+      layerGroups('In' + n).forEach(function (g) { g.style.opacity = INNER_OPACITY; });
+      return ['In' + n, 'Copper · In' + n, true];
+    });
   }
 
   function buildLayers() {
@@ -359,7 +379,8 @@
     var html = '<div id="sidebtns"><span class="lbl">Front side</span>' +
       '<button class="sidebtn on" data-side="top">Top</button>' +
       '<button class="sidebtn" data-side="bottom">Bottom</button></div>';
-    LAYERS.forEach(function (l) {
+    var rows = LAYERS.concat(innerLayers());
+    rows.forEach(function (l) {
       html += '<div class="lyr"><input type="checkbox" data-layer="' + l[0] + '"' + (l[2] ? ' checked' : '') +
         '><span class="lyr-name" data-raise="' + l[0] + '">' + l[1] + '</span></div>';
     });
@@ -375,14 +396,14 @@
       else if (side) setSide(side);
     };
     setSide('top');
-    LAYERS.forEach(function (l) { if (!l[2]) showLayer(l[0], false); });
+    rows.forEach(function (l) { if (!l[2]) showLayer(l[0], false); });
   }
 
   function raiseLayer(key) {
-    var g = layerGroup(key);
+    var groups = layerGroups(key);
     var flip = S.svg && S.svg.querySelector('.lumo-flip');
-    if (!g || !flip) return;
-    flip.appendChild(g);
+    if (!groups.length || !flip) return;
+    groups.forEach(function (g) { flip.appendChild(g); });
     var box = $('layers').querySelector('input[data-layer="' + key + '"]');
     if (box && !box.checked) {
       box.checked = true;

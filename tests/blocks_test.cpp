@@ -106,3 +106,29 @@ TEST(ReadNumber, FastPathAgreesWithFullParse) {
 
 }  // namespace
 }  // namespace lumo
+
+namespace lumo {
+namespace {
+
+TEST(HasBareWord, OnlyTheBlocksOwnChildrenCount) {
+    const struct {
+        std::string_view block;
+        bool expected;
+    } cases[] = {
+        {R"((fp_text value "x" (at 0 0) (layer "F.SilkS") hide (effects)))", true},
+        {R"((fp_text value "x" (at 0 0) hide))", true},
+        {R"((fp_text value "x" hide(effects)))", true},
+        {R"((fp_text value "x" (effects (font (size 1 1)) hide)))", false},  // nested
+        {R"((fp_text value "hide" (at 0 0)))", false},                       // quoted
+        {R"((fp_text value "a \" hide" (at 0 0)))", false},                  // escaped quote inside the text
+        {R"((fp_text value "x" (hide yes)))", false},                        // a group, not a bare word
+        {R"((fp_text value "x" hidden))", false},
+        {R"((fp_text value "x" unhide))", false},
+        {R"((fp_text value "x" (at 0 0) hide)", true},                       // unterminated
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(has_bare_word(c.block, "hide"), c.expected) << c.block;
+}
+
+}  // namespace
+}  // namespace lumo

@@ -68,12 +68,16 @@ TEST(RenderBoard, FrameCases) {
         {"(kicad_pcb " + edge_lines(100, 80) + part_far_away + ")", "-1.000 -1.000 102.000 82.000", 102.0},
         // no outline, no parts: the track's ends
         {"(kicad_pcb (segment (start 5 5) (end 15 5)))", "4.000 4.000 12.000 2.000", 12.0},
-        // an outline of one board arc gives one point: parts and tracks join it
+        // an arc outline counts its whole extent, here up to its top at y = -5
         {"(kicad_pcb (gr_arc (start 0 0) (mid 5 -5) (end 10 0) (layer \"Edge.Cuts\")) (segment (start 2 3) (end 4 20)))",
-         "-1.000 -1.000 6.000 22.000", 6.0},
-        // a board circle is not an outline
+         "-1.000 -6.000 12.000 7.000", 12.0},
+        // so does a circle, and a long arc the far side of its centre
         {"(kicad_pcb (gr_circle (center 0 0) (end 50 0) (layer \"Edge.Cuts\")) (footprint \"x\" (at 10 10)))",
-         "8.500 8.500 3.000 3.000", 3.0},
+         "-51.000 -51.000 102.000 102.000", 102.0},
+        {"(kicad_pcb (gr_arc (start -3 4) (mid 0 -5) (end 3 4) (layer \"Edge.Cuts\")))", "-6.000 -6.000 12.000 11.000", 12.0},
+        // outline shapes inside footprints count too
+        {"(kicad_pcb (footprint \"x\" (at 10 10) (fp_rect (start -2 -2) (end 2 2) (layer \"Edge.Cuts\"))))",
+         "7.000 7.000 6.000 6.000", 6.0},
     };
     for (const auto& c : cases) {
         const RenderedBoard b = render_alone(c.text);

@@ -52,9 +52,13 @@ TEST(SelfLayers, ZonesAndCopperByLayer) {
     m.track_arcs = {{"M 0 0 A", "B.Cu", 0.3, 6}};
     const std::string doc = self_layers(m);
     EXPECT_EQ(group(doc, "zoneB"), R"x(<path d="M0 0 Z" data-net="1" fill="#4b7bd0" fill-opacity="0.35" stroke="none"/>)x");
-    EXPECT_EQ(group(doc, "zoneF"),
-              R"x(<path d="M1 1 Z" data-net="2" fill="#c89b3a" fill-opacity="0.35" stroke="none"/>)x"
-              R"x(<path d="M2 2 Z" data-net="0" fill="#9a9a9a" fill-opacity="0.35" stroke="none"/>)x");
+    EXPECT_EQ(group(doc, "zoneF"), R"x(<path d="M2 2 Z" data-net="0" fill="#9a9a9a" fill-opacity="0.35" stroke="none"/>)x");
+    // inner layers get groups of their own, beneath both outer sides
+    EXPECT_EQ(group(doc, "zoneIn1"), R"x(<path d="M1 1 Z" data-net="2" fill="#c89b3a" fill-opacity="0.35" stroke="none"/>)x");
+    EXPECT_EQ(group(doc, "copperIn1"),
+              R"x(<line x1="0.000" y1="0.000" x2="1.000" y2="1.000" stroke-width="0.200" data-net="4" data-layer="In1.Cu" stroke="#c89b3a" stroke-linecap="round"/>)x");
+    EXPECT_EQ(doc.find("<g class=\"lumo-layer-zoneIn1\">"), 0u);
+    EXPECT_LT(doc.find("lumo-layer-copperIn1"), doc.find("lumo-layer-zoneB"));
     EXPECT_EQ(group(doc, "copperF"),
               R"x(<line x1="0.000" y1="0.000" x2="1.000" y2="-0.000" stroke-width="0.250" data-net="5" data-layer="F.Cu" stroke="#c83434" stroke-linecap="round"/>)x");
     EXPECT_EQ(group(doc, "copperB"),
@@ -63,12 +67,12 @@ TEST(SelfLayers, ZonesAndCopperByLayer) {
 
 TEST(SelfLayers, StrokeWidthRules) {
     BoardModel m;
-    m.silk_front = {{"a", 0.5, false}, {"b", 0, false}, {"c", 0.05, true}};
-    m.crtyd_back = {{"d", 0.01, false}};
-    m.crtyd_front = {{"e", 0.1, true}};
-    m.fab_back = {{"f", 0.05, false}, {"g", 0.05, true}};
-    m.edge = {{"h", 0.2, false}};
-    m.silk_texts = {BoardText{.text = "T", .anchor = "middle"}};
+    m.silk_front = {{"a", 0.5, false, {}}, {"b", 0, false, {}}, {"c", 0.05, true, {}}};
+    m.crtyd_back = {{"d", 0.01, false, {}}};
+    m.crtyd_front = {{"e", 0.1, true, {}}};
+    m.fab_back = {{"f", 0.05, false, {}}, {"g", 0.05, true, {}}};
+    m.edge = {{"h", 0.2, false, {}}};
+    m.silk_texts = {BoardText{.text = "T", .anchor = "middle", .layer = "F.SilkS"}};
     const std::string doc = self_layers(m);
     EXPECT_EQ(group(doc, "silkF"),
               R"x(<path d="a" fill="none" stroke="#ffffff" stroke-width="0.120" stroke-linecap="round" stroke-linejoin="round"/>)x"

@@ -74,10 +74,11 @@ TEST(ScanBoard, ArcsViasAndZones) {
     EXPECT_EQ(m.track_arcs[1].width, 0.15);
     EXPECT_EQ(m.track_arcs[1].net, 0u);
 
-    ASSERT_EQ(m.vias.size(), 2u);  // the unlocked at group does not match
+    ASSERT_EQ(m.vias.size(), 3u);  // an at group may end with "unlocked"
     EXPECT_EQ(m.vias[0].size, 0.8);
     EXPECT_EQ(m.vias[0].drill, 0.4);
     EXPECT_EQ(m.vias[0].net, 1u);
+    EXPECT_EQ(m.vias[1].x, 1);
     EXPECT_EQ(m.vias[1].size, 0.6);
     EXPECT_EQ(m.vias[1].drill, 0.3);
 
@@ -102,14 +103,29 @@ TEST(ScanBoard, BoardGraphicsAreRoutedByExactLayer) {
         (gr_line (start 0 0) (end 10 0))
         (gr_arc (start 0 0) (mid 1 1) (end 2 0) (layer "Edge.Cuts"))
         (gr_rect (start 0 0) (end 5 5) (layer "Edge.Cuts"))
-        (gr_circle (center 0 0) (end 5 5) (layer "Edge.Cuts"))
+        (gr_circle (center 0 0) (end 3 4) (layer "Edge.Cuts"))
+        (gr_poly (pts (xy 0 0) (xy 4 0) (xy 4 -3)) (layer "Edge.Cuts"))
+        (gr_poly (pts (xy 0 0) (xy 1 0) (xy 1 1)) (fill solid) (layer "F.Cu"))
+        (gr_rect (start 0 0) (end 1 1) (layer "B.Cu"))
     ))");
-    ASSERT_EQ(m.edge.size(), 2u);
+    ASSERT_EQ(m.edge.size(), 5u);
     EXPECT_EQ(m.edge[0].path, "M 0.000 0.000 L 10.000 0.000");
     EXPECT_EQ(m.edge[0].width, 0.05);
     EXPECT_FALSE(m.edge[0].filled);
     EXPECT_EQ(m.edge[1].width, 0.1);
     EXPECT_EQ(m.edge[1].path, "M 0.000 0.000 A 1.000 1.000 0 0 0 2.000 0.000");
+    EXPECT_EQ(m.edge[2].path, "M0.000 0.000 L5.000 0.000 L5.000 5.000 L0.000 5.000 L0.000 0.000 ");
+    EXPECT_EQ(m.edge[4].path, "M -5.000 0.000 A 5.000 5.000 0 1 0 5.000 0.000 A 5.000 5.000 0 1 0 -5.000 0.000");
+    EXPECT_EQ(m.edge[3].path, "M0.000 0.000 L4.000 0.000 L4.000 -3.000 Z");
+    // kinds in reading order (lines, arcs, rectangles, polygons, circles); the
+    // arc's extent reaches its lowest point, the circle's its whole radius
+    EXPECT_EQ(m.edge[1].extent.bounds(), (std::array<double, 4>{0, 0, 2, 1}));
+    EXPECT_EQ(m.edge[3].extent.bounds(), (std::array<double, 4>{0, -3, 4, 0}));
+    EXPECT_EQ(m.edge[4].extent.bounds(), (std::array<double, 4>{-5, -5, 5, 5}));
+    ASSERT_EQ(m.copper_front.size(), 1u);
+    EXPECT_TRUE(m.copper_front[0].filled);
+    ASSERT_EQ(m.copper_back.size(), 1u);
+    EXPECT_FALSE(m.copper_back[0].filled);  // a rectangle fills only when asked
     EXPECT_EQ(m.silk_front.size(), 1u);
     EXPECT_EQ(m.silk_back.size(), 1u);
     EXPECT_EQ(m.fab_front.size(), 1u);
@@ -129,8 +145,10 @@ TEST(ScanBoard, BoardTextRules) {
         (gr_text "" (at 1 2) (layer "F.SilkS"))
         (gr_text "loose" (at 1 2 unlocked) (layer "F.SilkS"))
         (gr_text "a\"b" (at 1 2) (layer "F.SilkS"))
+        (gr_text "bare" (at 1 2) (layer "F.SilkS") hide (effects (font (size 1 1))))
+        (gr_text "inner" (at 3 4 180) (layer "In2.Cu"))
     ))");
-    ASSERT_EQ(m.silk_texts.size(), 6u);
+    ASSERT_EQ(m.silk_texts.size(), 7u);
     const auto& t = m.silk_texts;
     EXPECT_EQ(t[0].text, "FRONT");
     EXPECT_EQ(t[0].anchor, "middle");
@@ -143,8 +161,13 @@ TEST(ScanBoard, BoardTextRules) {
     EXPECT_EQ(t[3].anchor, "end");
     EXPECT_TRUE(t[3].bold);
     EXPECT_EQ(t[4].text, "KO");
+    EXPECT_EQ(t[5].text, "loose");
     // the text is cut at the escaped quote and keeps the backslash
-    EXPECT_EQ(t[5].text, "a\\");
+    EXPECT_EQ(t[6].text, "a\\");
+    ASSERT_EQ(m.copper_texts.size(), 2u);
+    EXPECT_EQ(m.copper_texts[0].layer, "F.Cu");
+    EXPECT_EQ(m.copper_texts[1].layer, "In2.Cu");
+    EXPECT_DOUBLE_EQ(m.copper_texts[1].angle, 180);  // board texts are not turned upright
 }
 
 TEST(ScanBoard, FootprintBlocksAreStrippedBeforeItemsAreRead) {

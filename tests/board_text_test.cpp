@@ -8,7 +8,7 @@ namespace lumo {
 namespace {
 
 BoardText text_at(std::string_view text, double x = 0, double y = 0, double height = 1) {
-    return BoardText{.text = std::string(text), .bold = false, .side = 'F', .anchor = "middle", .x = x, .y = y, .angle = 0, .height = height};
+    return BoardText{.text = std::string(text), .bold = false, .side = 'F', .anchor = "middle", .x = x, .y = y, .angle = 0, .height = height, .layer = "F.SilkS"};
 }
 
 std::string mask_number_after(std::uint64_t k) { return "ko" + std::to_string(k); }

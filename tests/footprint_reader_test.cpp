@@ -108,25 +108,55 @@ TEST(Footprint, StrokesRouteByLayerWordAndFootprintSide) {
 
 TEST(Footprint, TextRules) {
     const BoardModel m = scan_footprint(R"((footprint "x" (layer "B.Cu") (at 10 10 90)
-        (property "Reference" "R7" (at 0 -2 0) (layer "B.SilkS"))
+        (property "Reference" "R7" (at 0 -2 90) (layer "B.SilkS"))
+        (property "Value" "10k" (at 0 2 90) (layer "B.Fab"))
         (fp_text user "${REFERENCE}" (at 1 0 0) (layer "F.SilkS") (effects (justify left)))
         (fp_text user "   " (at 0 0) (layer "B.SilkS"))
         (fp_text user "fab" (at 0 0) (layer "B.Fab"))
         (fp_text value "hidden" (at 0 0) (layer "B.SilkS") (hide yes))
-        (fp_text user "${REFERENCE}-x" (at 0 0 10) (layer "B.SilkS" knockout) (effects (font (bold yes))))))");
-    ASSERT_EQ(m.silk_texts.size(), 2u);
+        (fp_text user "bare" (at 0 0) (layer "B.SilkS") hide (effects (font (size 1 1))))
+        (fp_text user "${REFERENCE}-x" (at 0 0 10 unlocked) (layer "B.SilkS" knockout) (effects (font (bold yes))))
+        (fp_text user "turned" (at 0 0 270) (layer "F.SilkS"))))");
+    ASSERT_EQ(m.silk_texts.size(), 4u);
     const BoardText& front = m.silk_texts[0];  // the text's own layer decides the side
     EXPECT_EQ(front.text, "R7");
     EXPECT_EQ(front.side, 'F');
     EXPECT_DOUBLE_EQ(front.x, 10);
     EXPECT_DOUBLE_EQ(front.y, 9);
-    EXPECT_DOUBLE_EQ(front.angle, 90);
+    EXPECT_DOUBLE_EQ(front.angle, 0);   // the text's own angle, already turned with the footprint
     EXPECT_EQ(front.anchor, "middle");  // justify is not read
     const BoardText& back = m.silk_texts[1];
     EXPECT_EQ(back.text, "R7-x");
     EXPECT_EQ(back.side, 'B');
-    EXPECT_DOUBLE_EQ(back.angle, 100);
+    EXPECT_DOUBLE_EQ(back.angle, 10);
     EXPECT_TRUE(back.bold);
+    EXPECT_DOUBLE_EQ(m.silk_texts[2].angle, 90);  // upright: a quarter turn back rather than upside down
+    // KiCad 8 and later: the reference property on a silkscreen layer is drawn, the value on Fab is not
+    const BoardText& reference = m.silk_texts[3];
+    EXPECT_EQ(reference.text, "R7");
+    EXPECT_EQ(reference.side, 'B');
+    EXPECT_DOUBLE_EQ(reference.x, 8);
+    EXPECT_DOUBLE_EQ(reference.y, 10);
+    EXPECT_DOUBLE_EQ(reference.angle, 90);
+}
+
+TEST(Footprint, KiCad6TextsNameThePart) {
+    const BoardModel m = scan_footprint(R"((footprint "Resistor_SMD:R_0603" (layer "F.Cu") (at 5 5)
+        (fp_text reference "R3" (at 0 -1.4) (layer "F.SilkS") (effects (font (size 1 1))))
+        (fp_text value "4k7" (at 0 1.4) (layer "F.Fab") hide (effects (font (size 1 1))))
+        (pad "1" smd rect (at -0.8 0) (size 0.8 0.9) (layers "F.Cu"))))");
+    ASSERT_EQ(m.components.size(), 1u);
+    EXPECT_EQ(m.components[0].reference, "R3");
+    EXPECT_EQ(m.components[0].value, "4k7");
+    ASSERT_EQ(m.pads.size(), 1u);
+    EXPECT_EQ(m.pads[0].reference, "R3");
+    ASSERT_EQ(m.silk_texts.size(), 1u);
+    EXPECT_EQ(m.silk_texts[0].text, "R3");
+
+    // a property wins over the old text
+    const BoardModel both = scan_footprint(R"((footprint "x" (at 0 0)
+        (property "Reference" "R9") (fp_text reference "R3" (at 0 0) (layer "F.Fab"))))");
+    EXPECT_EQ(both.components[0].reference, "R9");
 }
 
 }  // namespace

@@ -39,6 +39,24 @@ TEST(ArcPath, ThreePointArcsAndTheirSweep) {
     // collinear and coincident points fall back to a straight line
     EXPECT_EQ(arc_path({0, 0}, {1, 1}, {2, 2}), "M 0.000 0.000 L 2.000 2.000");
     EXPECT_EQ(arc_path({3, 3}, {3, 3}, {3, 3}), "M 3.000 3.000 L 3.000 3.000");
+    // a middle point beyond the centre makes the long way round (large-arc flag 1)
+    EXPECT_EQ(arc_path({-3, 4}, {0, -5}, {3, 4}), "M -3.000 4.000 A 5.000 5.000 0 1 1 3.000 4.000");
+    EXPECT_EQ(arc_path({-3, 4}, {0, 5}, {3, 4}), "M -3.000 4.000 A 5.000 5.000 0 0 0 3.000 4.000");
+}
+
+TEST(ArcExtent, EndPointsAndTheAxisExtremesPassed) {
+    const struct {
+        Point s, m, e;
+        std::array<double, 4> bounds;
+    } cases[] = {
+        {{0, 0}, {1, 1}, {2, 0}, {0, 0, 2, 1}},          // half circle: its lowest point
+        {{-3, 4}, {0, -5}, {3, 4}, {-5, -5, 5, 4}},      // long arc: three extremes
+        {{-3, 4}, {0, 5}, {3, 4}, {-3, 4, 3, 5}},        // short arc: one extreme
+        {{0, 0}, {1, 1}, {2, 2}, {0, 0, 2, 2}},          // collinear: the line
+        // an extreme at an end point keeps the end point's exact value
+        {{136, 100}, {137.414214, 100.585786}, {138, 102}, {136, 100, 138, 102}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(arc_extent(c.s, c.m, c.e).bounds(), c.bounds) << c.m.x << "," << c.m.y;
 }
 
 TEST(PathBuilders, AppendingWritesTheSameTextAfterWhatIsThere) {

@@ -8,4 +8,7 @@ namespace lumo {
 // name, the empty one included, is grey.
 std::string_view copper_layer_colour(std::string_view layer);
 
+// N for "InN.Cu" with N from 1 to 30; 0 for every other name.
+int inner_layer_number(std::string_view layer);
+
 }  // namespace lumo

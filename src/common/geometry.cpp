@@ -69,22 +69,60 @@ std::string circle_path(Point centre, double r) {
     return out;
 }
 
-std::string arc_path(Point s, Point m, Point e) {
+std::optional<Circle> circle_through(Point s, Point m, Point e) {
     const double d = 2.0 * (s.x * (m.y - e.y) + m.x * (e.y - s.y) + e.x * (s.y - m.y));
-    if (std::fabs(d) < 1e-9) return line_path(s, e);
+    if (!(std::fabs(d) >= 1e-9)) return std::nullopt;
     const double s2 = s.x * s.x + s.y * s.y;
     const double m2 = m.x * m.x + m.y * m.y;
     const double e2 = e.x * e.x + e.y * e.y;
-    const double cx = (s2 * (m.y - e.y) + m2 * (e.y - s.y) + e2 * (s.y - m.y)) / d;
-    const double cy = (s2 * (e.x - m.x) + m2 * (s.x - e.x) + e2 * (m.x - s.x)) / d;
-    const double r = std::sqrt((s.x - cx) * (s.x - cx) + (s.y - cy) * (s.y - cy));
+    const Point c{(s2 * (m.y - e.y) + m2 * (e.y - s.y) + e2 * (s.y - m.y)) / d,
+                  (s2 * (e.x - m.x) + m2 * (s.x - e.x) + e2 * (m.x - s.x)) / d};
+    return Circle{c, std::sqrt((s.x - c.x) * (s.x - c.x) + (s.y - c.y) * (s.y - c.y))};
+}
+
+namespace {
+
+// Twice the signed area of the triangle a, b, c: its sign tells on which side
+// of the line a-b the point c lies.
+double cross(Point a, Point b, Point c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
+
+// The arc through `m` is the long one when `m` and the centre lie on the same
+// side of the chord from `s` to `e`.
+bool is_long_arc(Point s, Point m, Point e, Point centre) { return cross(s, e, m) * cross(s, e, centre) > 0; }
+
+}  // namespace
+
+Box arc_extent(Point s, Point m, Point e) {
+    Box box;
+    box.add(s);
+    box.add(e);
+    const auto circle = circle_through(s, m, e);
+    if (!circle) return box;
+    const Point c = circle->centre;
+    const double r = circle->r;
+    // An axis extreme belongs to the arc when it lies on the same side of the
+    // chord as the arc's middle point. One that is an end point already counts,
+    // exactly as written rather than as recomputed from the centre (a middle
+    // point stored to the nanometre can move the centre by a micrometre).
+    const Point extremes[] = {{c.x + r, c.y}, {c.x - r, c.y}, {c.x, c.y + r}, {c.x, c.y - r}};
+    const double side = cross(s, e, m);
+    const auto near = [](Point a, Point b) { return std::fabs(a.x - b.x) + std::fabs(a.y - b.y) < 1e-3; };
+    for (const Point& p : extremes)
+        if (cross(s, e, p) * side > 0 && !near(p, s) && !near(p, e)) box.add(p);
+    return box;
+}
+
+std::string arc_path(Point s, Point m, Point e) {
+    const auto circle = circle_through(s, m, e);
+    if (!circle) return line_path(s, e);
     // Clockwise on screen (or straight, or undecidable) sweeps with flag 1.
     const bool counter_clockwise = (m.y - s.y) * (e.x - m.x) > (e.y - m.y) * (m.x - s.x);
     std::string out = "M ";
     append_pair(out, s.x, s.y);
     out += " A ";
-    append_pair(out, r, r);
-    out += counter_clockwise ? " 0 0 0 " : " 0 0 1 ";
+    append_pair(out, circle->r, circle->r);
+    out += is_long_arc(s, m, e, circle->centre) ? " 0 1 " : " 0 0 ";
+    out += counter_clockwise ? "0 " : "1 ";
     append_pair(out, e.x, e.y);
     return out;
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,24 @@ struct Box {
         max_x = std::fmax(max_x, high.x);
         max_y = std::fmax(max_y, high.y);
     }
+    void add_box(const Box& other) { add({other.min_x, other.min_y}, {other.max_x, other.max_y}); }
     // min x, min y, max x, max y
     std::array<double, 4> bounds() const { return {min_x, min_y, max_x, max_y}; }
+    bool empty() const { return !(min_x <= max_x && min_y <= max_y); }
 };
+
+// The centre and radius of the circle through three points; nothing when
+// they are collinear or coincide.
+struct Circle {
+    Point centre;
+    double r = 0;
+};
+std::optional<Circle> circle_through(Point s, Point m, Point e);
+
+// The box around the arc from `s` through `m` to `e` (its end points and
+// every axis extreme it passes), or around the straight line when the points
+// are collinear.
+Box arc_extent(Point s, Point m, Point e);
 
 // Turns (x, y) by `angle` degrees, counter-clockwise on screen with y down.
 // Angles below 1e-6 in magnitude leave the point exactly as it is.
@@ -52,8 +68,9 @@ void append_polyline_path(std::string& out, const std::vector<Point>& points, bo
 // Two half circles: "M cx-r cy A r r 0 1 0 cx+r cy A r r 0 1 0 cx-r cy".
 std::string circle_path(Point centre, double r);
 
-// The circular arc from `s` through `m` to `e`; the straight line from `s` to
-// `e` when the three points are collinear or coincide.
+// The circular arc from `s` through `m` to `e`, the long way round when `m`
+// lies on the far side of the centre; the straight line from `s` to `e` when
+// the three points are collinear or coincide.
 std::string arc_path(Point s, Point m, Point e);
 
 }  // namespace lumo

@@ -41,7 +41,10 @@ Pattern text_field(std::string_view literal, std::string_view then) {
     return compile(escaped(literal) + "\\s+\"([^\"]+)\"", then, field_head(literal, "\""));
 }
 
-Pattern at_field() { return number_field("(at", 2, "(?:" + numbers_regex("", 1) + ")?\\)"); }
+// KiCad 7 and later may end a position with the word "unlocked".
+Pattern at_field() {
+    return number_field("(at", 2, "(?:\\s+(?:(-?[\\d.]+)(?:\\s+unlocked)?|unlocked))?\\)");
+}
 
 Pattern start_end_field() { return number_field("(start", 2, "\\)\\s*" + numbers_regex("(end", 2) + "\\)"); }
 

@@ -24,7 +24,8 @@ Pattern number_field(std::string_view literal, int count, std::string_view then 
 // the closing parenthesis). Group 1 is the text without its quotes.
 Pattern text_field(std::string_view literal, std::string_view then = "\\)");
 
-// (at x y) or (at x y angle): groups 1 to 3, 3 missing without an angle.
+// (at x y) or (at x y angle), either may end with "unlocked": groups 1 to 3,
+// 3 missing without an angle.
 Pattern at_field();
 
 // (start x y) (end x y), a line's two ends as KiCad writes them: groups 1 to 4.

@@ -49,10 +49,67 @@ void append_plate(std::string& out, const Plate& plate, std::string_view fill, s
     out += "/>";
 }
 
+// "<g transform=\"[mirror ]rotate(…)\" style=\"pointer-events:none\">": back-side
+// texts mirror about their anchor's x.
+void open_text_group(std::string& out, const BoardText& t) {
+    out += "<g transform=\"";
+    if (t.side == 'B') {
+        out += "translate(";
+        append_fixed3(out, 2 * t.x);
+        out += " 0) scale(-1 1) ";
+    }
+    out += "rotate(";
+    append_fixed2(out, -t.angle);
+    out += ' ';
+    append_fixed3(out, t.x);
+    out += ' ';
+    append_fixed3(out, t.y);
+    out += ")\" style=\"pointer-events:none\">";
+}
+
+// The text element, one tspan per line, centred on the anchor's y.
+void append_text_element(std::string& out, const BoardText& t, double fs, std::string_view fill) {
+    const auto lines = split_lines(t.text);
+    const double n = static_cast<double>(lines.size());
+    const double lh = 1.12 * fs;
+    out += "<text";
+    append_number_attribute(out, "x", t.x);
+    append_number_attribute(out, "y", t.y);
+    out += " text-anchor=\"";
+    out += t.anchor;
+    out += "\" dominant-baseline=\"central\"";
+    append_number_attribute(out, "font-size", fs);
+    out += t.bold ? " font-weight=\"700\"" : " font-weight=\"600\"";
+    out += " fill=\"";
+    out += fill;
+    out += "\" font-family=\"ui-sans-serif,system-ui,sans-serif\">";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const double dy = i == 0 ? ((n - 1) * -0.5) * lh : lh;
+        out += "<tspan";
+        append_number_attribute(out, "x", t.x);
+        append_number_attribute(out, "dy", dy);
+        out += '>';
+        append_xml_escaped(out, lines[i]);
+        out += "</tspan>";
+    }
+    out += "</text>";
+}
+
+double font_size(const BoardText& t) { return std::fmax(t.height * 1.05, 0.4); }
+
 }  // namespace
 
+std::string render_copper_text(const BoardText& t, std::string_view colour) {
+    std::string out;
+    out.reserve(400 + t.text.size() * 2);
+    open_text_group(out, t);
+    append_text_element(out, t, font_size(t), colour);
+    out += "</g>";
+    return out;
+}
+
 std::string render_board_text(const BoardText& t) {
-    const double fs = std::fmax(t.height * 1.05, 0.4);
+    const double fs = font_size(t);
     const auto lines = split_lines(t.text);
     const double n = static_cast<double>(lines.size());
     const double lh = 1.12 * fs;
@@ -71,39 +128,11 @@ std::string render_board_text(const BoardText& t) {
 
     std::string out;
     out.reserve(600 + t.text.size() * 2);
-    out += "<g transform=\"";
-    if (t.side == 'B') {
-        out += "translate(";
-        append_fixed3(out, 2 * t.x);
-        out += " 0) scale(-1 1) ";
-    }
-    out += "rotate(";
-    append_fixed2(out, -t.angle);
-    out += ' ';
-    append_fixed3(out, t.x);
-    out += ' ';
-    append_fixed3(out, t.y);
-    out += ")\" style=\"pointer-events:none\"><mask id=\"" + mask_id + "\" maskContentUnits=\"userSpaceOnUse\">";
+    open_text_group(out, t);
+    out += "<mask id=\"" + mask_id + "\" maskContentUnits=\"userSpaceOnUse\">";
     append_plate(out, plate, "#fff", "");
-    out += "<text";
-    append_number_attribute(out, "x", t.x);
-    append_number_attribute(out, "y", t.y);
-    out += " text-anchor=\"";
-    out += t.anchor;
-    out += "\" dominant-baseline=\"central\"";
-    append_number_attribute(out, "font-size", fs);
-    out += t.bold ? " font-weight=\"700\"" : " font-weight=\"600\"";
-    out += " fill=\"#000\" font-family=\"ui-sans-serif,system-ui,sans-serif\">";
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const double dy = i == 0 ? ((n - 1) * -0.5) * lh : lh;
-        out += "<tspan";
-        append_number_attribute(out, "x", t.x);
-        append_number_attribute(out, "dy", dy);
-        out += '>';
-        append_xml_escaped(out, lines[i]);
-        out += "</tspan>";
-    }
-    out += "</text></mask>";
+    append_text_element(out, t, fs, "#000");
+    out += "</mask>";
     append_plate(out, plate, t.side == 'B' ? "#c8ccd2" : "#ffffff", " mask=\"url(#" + mask_id + ")\"");
     out += "</g>";
     return out;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "pcb_read/board_model.h"
 
@@ -14,5 +15,8 @@ namespace lumo {
 extern std::atomic<std::uint64_t> knockout_counter;
 
 std::string render_board_text(const BoardText& text);
+
+// A text on a copper layer: the letters themselves in the layer's colour.
+std::string render_copper_text(const BoardText& text, std::string_view colour);
 
 }  // namespace lumo

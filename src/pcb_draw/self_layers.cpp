@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
+#include <string>
+#include <vector>
 #include <string_view>
 
 #include "common/copper_colour.h"
@@ -58,10 +61,17 @@ void append_silk_strokes(std::string& out, const std::vector<GraphicPath>& list,
     }
 }
 
+// The group key of a copper layer's items: "F" for F.Cu and anything else not
+// on the back or inside, "B" for the back, "In2" for In2.Cu.
+std::string copper_key(std::string_view layer) {
+    if (const int inner = inner_layer_number(layer)) return "In" + std::to_string(inner);
+    return layer.starts_with("B.") ? "B" : "F";
+}
+
 /* <path d="…" data-net="1" fill="#4b7bd0" fill-opacity="0.35" stroke="none"/> */
-void append_zones(std::string& out, const BoardModel& m, bool back) {
+void append_zones(std::string& out, const BoardModel& m, std::string_view key) {
     for (const auto& z : m.zone_fills) {
-        if (z.layer.starts_with("B.") != back) continue;
+        if (copper_key(z.layer) != key) continue;
         out += "<path d=\"";
         out += z.path;
         out += '"';
@@ -98,6 +108,8 @@ void append_copper(std::string& out, const BoardModel& m, std::string_view layer
         append_number_attribute(out, "stroke-width", a.width);
         out += " stroke-linecap=\"round\"/>";
     }
+    for (const auto& t : m.copper_texts)
+        if (t.layer == layer) out += render_copper_text(t, copper_layer_colour(t.layer));
 }
 
 void append_hole(std::string& out, double x, double y, double drill, std::string_view outline_width) {
@@ -162,6 +174,11 @@ SilkTexts draw_silk_texts(const BoardModel& m) {
     return drawn;
 }
 
+// Footprint and board shapes on outer copper, in the pad colour of their side.
+void append_copper_graphics(std::string& out, const std::vector<GraphicPath>& list, std::string_view colour) {
+    for (const auto& g : list) append_stroke(out, g, colour, std::fmax(g.width, 0.0), std::fmax(g.width, 0.0));
+}
+
 void append_courtyards(std::string& out, const BoardModel& m) {
     for (const auto* list : {&m.crtyd_front, &m.crtyd_back}) {
         for (const auto& g : *list) {
@@ -174,31 +191,57 @@ void append_courtyards(std::string& out, const BoardModel& m) {
     }
 }
 
+// The inner copper layers with something on them, deepest first, so the
+// drawing stacks them as the board does beneath both outer sides.
+std::vector<int> inner_layers(const BoardModel& m) {
+    std::set<int, std::greater<int>> found;
+    const auto note = [&](std::string_view layer) {
+        if (const int inner = inner_layer_number(layer)) found.insert(inner);
+    };
+    for (const auto& t : m.tracks) note(t.layer);
+    for (const auto& a : m.track_arcs) note(a.layer);
+    for (const auto& z : m.zone_fills) note(z.layer);
+    for (const auto& t : m.copper_texts) note(t.layer);
+    return {found.begin(), found.end()};
+}
+
+void write_group(std::string& out, std::string_view key, const std::function<void()>& write) {
+    open_group(out, key);
+    write();
+    out += "</g>";
+}
+
+void write_inner_layers(const BoardModel& m, std::string& out) {
+    for (const int inner : inner_layers(m)) {
+        const std::string key = "In" + std::to_string(inner);
+        const std::string layer = key + ".Cu";
+        write_group(out, "zone" + key, [&] { append_zones(out, m, key); });
+        write_group(out, "copper" + key, [&] { append_copper(out, m, layer); });
+    }
+}
+
 }  // namespace
 
 void write_self_layers(const BoardModel& m, std::string& out) {
     const SilkTexts texts = draw_silk_texts(m);
+    write_inner_layers(m, out);
     using Writer = std::function<void()>;
     const std::pair<std::string_view, Writer> groups[] = {
-        {"zoneB", [&] { append_zones(out, m, true); }},
-        {"zoneF", [&] { append_zones(out, m, false); }},
+        {"zoneB", [&] { append_zones(out, m, "B"); }},
+        {"zoneF", [&] { append_zones(out, m, "F"); }},
         {"copperB", [&] { append_copper(out, m, "B.Cu"); }},
         {"copperF", [&] { append_copper(out, m, "F.Cu"); }},
         {"fabB", [&] { append_fab_strokes(out, m.fab_back, "#565d66"); }},
         {"fabF", [&] { append_fab_strokes(out, m.fab_front, "#6e7681"); }},
-        {"padB", [&] { append_pads(out, m, 'B'); }},
-        {"padF", [&] { append_pads(out, m, 'F'); }},
+        {"padB", [&] { append_copper_graphics(out, m.copper_back, "#3d6fb5"); append_pads(out, m, 'B'); }},
+        {"padF", [&] { append_copper_graphics(out, m.copper_front, "#c83434"); append_pads(out, m, 'F'); }},
         {"via", [&] { append_vias(out, m); }},
         {"silkB", [&] { append_silk(out, m.silk_back, texts.back, "#c8ccd2"); }},
         {"silkF", [&] { append_silk(out, m.silk_front, texts.front, "#ffffff"); }},
         {"crtyd", [&] { append_courtyards(out, m); }},
         {"edge", [&] { append_fab_strokes(out, m.edge, "#f2d060"); }},
     };
-    for (const auto& [key, write] : groups) {
-        open_group(out, key);
-        write();
-        out += "</g>";
-    }
+    for (const auto& [key, write] : groups) write_group(out, key, write);
 }
 
 }  // namespace lumo

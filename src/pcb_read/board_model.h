@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/geometry.h"
+
 namespace lumo {
 
 /* (segment (start 1 2) (end 3 4) (width 0.25) (layer "F.Cu") (net 5)) */
@@ -42,11 +44,13 @@ struct ZoneFill {
     std::uint32_t net = 0;
 };
 
-// One stroke of the edge, fabrication, silkscreen or courtyard lists.
+// One stroke of the edge, fabrication, silkscreen, courtyard or footprint
+// copper lists.
 struct GraphicPath {
     std::string path;
     double width = 0.1;   // 0.1 for board graphics, 0.12 for footprint graphics
-    bool filled = false;  // only footprint polygons on silkscreen layers
+    bool filled = false;  // footprint polygons on silkscreen, filled shapes on copper
+    Box extent;           // around the shape's centre line
 };
 
 /* (pad "1" smd roundrect (at 1 0 90) (size 1.2 0.8) (drill 0.4) (net 2 "GND")) */
@@ -72,6 +76,7 @@ struct BoardText {
     double x = 0, y = 0;
     double angle = 0;       // degrees, counter-clockwise on screen
     double height = 1.0;
+    std::string layer;      // the text's own layer, e.g. "F.SilkS" or "In2.Cu"
 };
 
 // One placed footprint.
@@ -100,7 +105,10 @@ struct BoardModel {
     std::vector<GraphicPath> silk_back;
     std::vector<GraphicPath> crtyd_front;
     std::vector<GraphicPath> crtyd_back;
-    std::vector<BoardText> silk_texts;  // both sides, in file order
+    std::vector<GraphicPath> copper_front;  // footprint graphics on F.Cu, drawn with the pads
+    std::vector<GraphicPath> copper_back;   // and on B.Cu
+    std::vector<BoardText> silk_texts;      // both sides, in file order
+    std::vector<BoardText> copper_texts;    // board texts on copper layers
     std::vector<Component> components;
     std::map<std::uint32_t, std::string> nets;  // decoded net names by number
 };

@@ -6,6 +6,8 @@
 #include "pcb_read/graphic_routing.h"
 #include "pcb_read/nets.h"
 #include "pcb_read/point_list.h"
+#include "pcb_read/shape_reader.h"
+#include "pcb_read/text_reader.h"
 
 namespace lumo {
 namespace {
@@ -69,54 +71,37 @@ void read_zone(const Scan& s, std::string_view block) {
     }
 }
 
-void add_board_graphic(const Scan& s, std::string_view block, std::string path) {
-    auto* list = board_graphic_list(s.model, field_text(s.p.layer_closed, block));
-    if (list) list->push_back(GraphicPath{std::move(path), field_number(s.p.width_value, block, 0.1), false});
+/* (gr_line (start 0 0) (end 50 0) (stroke (width 0.1) (type solid)) (layer "Edge.Cuts")), also gr_arc,
+   gr_rect, gr_poly and gr_circle: the edge, silkscreen and fabrication strokes and shapes on outer copper */
+void read_graphic(const Scan& s, std::string_view block, ShapeKind kind) {
+    const std::string layer = field_text(s.p.layer_closed, block);
+    const bool copper = layer == "F.Cu" || layer == "B.Cu";
+    auto* list = copper ? (layer == "F.Cu" ? &s.model.copper_front : &s.model.copper_back)
+                        : board_graphic_list(s.model, layer);
+    if (!list) return;
+    auto shape = read_shape(kind, block);
+    if (!shape) return;
+    const bool filled = copper && shape->closed && shape_filled(block, kind == ShapeKind::poly);
+    list->push_back(GraphicPath{std::move(shape->path), field_number(s.p.width_value, block, 0.1), filled, shape->extent});
 }
 
-/* (gr_line (start 0 0) (end 50 0) (stroke (width 0.1) (type solid)) (layer "Edge.Cuts")) */
-void read_gr_line(const Scan& s, std::string_view block) {
-    const auto ends = read_line_ends(s.p.start_pair, s.p.end_pair, s.p.start_end_pair, block);
-    if (!ends) return;
-    add_board_graphic(s, block, line_path(ends->start, ends->end));
-}
+void read_gr_line(const Scan& s, std::string_view block) { read_graphic(s, block, ShapeKind::line); }
+void read_gr_arc(const Scan& s, std::string_view block) { read_graphic(s, block, ShapeKind::arc); }
+void read_gr_rect(const Scan& s, std::string_view block) { read_graphic(s, block, ShapeKind::rect); }
+void read_gr_poly(const Scan& s, std::string_view block) { read_graphic(s, block, ShapeKind::poly); }
+void read_gr_circle(const Scan& s, std::string_view block) { read_graphic(s, block, ShapeKind::circle); }
 
-/* (gr_arc (start 0 5) (mid 1.5 1.5) (end 5 0) (stroke (width 0.1)) (layer "Edge.Cuts")) */
-void read_gr_arc(const Scan& s, std::string_view block) {
-    const auto start = find_match(s.p.start_pair, block);
-    const auto mid = find_match(s.p.mid_pair, block);
-    const auto end = find_match(s.p.end_pair, block);
-    if (!start || !mid || !end) return;
-    add_board_graphic(s, block, arc_path(match_point(*start), match_point(*mid), match_point(*end)));
-}
-
-std::string_view text_anchor(std::string_view block) {
-    if (!contains(block, "(justify")) return "middle";
-    if (contains(block, "left")) return "start";
-    if (contains(block, "right")) return "end";
-    return "middle";
-}
-
-/* (gr_text "REV A" (at 10 5 90) (layer "F.SilkS") (effects (font (size 1 1) (bold yes)) (justify left))) */
+/* (gr_text "REV A" (at 10 5 90) (layer "F.SilkS") (effects (font (size 1 1) (bold yes)) (justify left)))
+   on a silkscreen layer, or on any copper layer */
 void read_gr_text(const Scan& s, std::string_view block) {
-    if (contains(block, "(hide yes)")) return;
-    const std::string layer = field_text(s.p.layer_open, block);
-    if (!contains(layer, "SilkS")) return;
+    if (text_hidden(block)) return;
+    std::string layer = field_text(s.p.layer_open, block);
+    const bool silk = contains(layer, "SilkS");
+    if (!silk && !layer.ends_with(".Cu")) return;
     const auto text = first_quoted(block);
     if (!text || text->empty()) return;
-    const auto at = find_match(s.p.at_triple, block);
-    if (!at) return;
-    const char side = layer.starts_with("B.") ? 'B' : 'F';
-    s.model.silk_texts.push_back(BoardText{
-        .text = std::string(*text),
-        .bold = contains(block, "(bold yes)"),
-        .side = side,
-        .anchor = std::string(text_anchor(block)),
-        .x = read_number(at->group(1)),
-        .y = read_number(at->group(2)),
-        .angle = read_number(at->group(3)),
-        .height = field_number(s.p.size_pair, block, 1.0, 2),
-    });
+    auto placed = read_text(block, std::string(*text), std::move(layer), {});
+    if (placed) (silk ? s.model.silk_texts : s.model.copper_texts).push_back(std::move(*placed));
 }
 
 }  // namespace
@@ -143,9 +128,10 @@ BoardModel scan_board(std::string_view text) {
 
     // Kinds in this order, items of one kind in text order.
     using Reader = void (*)(const Scan&, std::string_view);
-    static constexpr std::string_view kKinds[] = {"segment", "arc", "via", "zone", "gr_line", "gr_arc", "gr_text"};
-    static constexpr Reader kReaders[] = {read_segment, read_arc,    read_via,    read_zone,
-                                          read_gr_line, read_gr_arc, read_gr_text};
+    static constexpr std::string_view kKinds[] = {"segment", "arc",     "via",     "zone",      "gr_line",
+                                                  "gr_arc",  "gr_rect", "gr_poly", "gr_circle", "gr_text"};
+    static constexpr Reader kReaders[] = {read_segment, read_arc,     read_via,     read_zone,      read_gr_line,
+                                          read_gr_arc,  read_gr_rect, read_gr_poly, read_gr_circle, read_gr_text};
     const auto items = find_blocks_each(stripped, kKinds);
     for (std::size_t k = 0; k < items.size(); ++k)
         for (auto block : items[k]) kReaders[k](scan, block);

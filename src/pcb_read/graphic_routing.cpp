@@ -16,6 +16,9 @@ std::vector<GraphicPath>* footprint_graphic_list(BoardModel& model, std::string_
     if (contains("Fab")) return back ? &model.fab_back : &model.fab_front;
     if (contains("SilkS")) return back ? &model.silk_back : &model.silk_front;
     if (contains("CrtYd")) return back ? &model.crtyd_back : &model.crtyd_front;
+    if (layer == "Edge.Cuts") return &model.edge;
+    if (layer == "F.Cu") return &model.copper_front;
+    if (layer == "B.Cu") return &model.copper_back;
     return nullptr;
 }
 

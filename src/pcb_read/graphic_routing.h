@@ -12,7 +12,8 @@ namespace lumo {
 std::vector<GraphicPath>* board_graphic_list(BoardModel& model, std::string_view layer);
 
 // Footprint strokes by the first word their layer contains (Fab, SilkS,
-// CrtYd) and by the footprint's side; nullptr when none matches.
+// CrtYd) and by the footprint's side; then the board edge, and the outer
+// copper layers by their own side; nullptr when none matches.
 std::vector<GraphicPath>* footprint_graphic_list(BoardModel& model, std::string_view layer, bool back);
 
 }  // namespace lumo

@@ -133,6 +133,30 @@ std::optional<std::string_view> first_quoted(std::string_view block) {
     return block.substr(open + 1, close - open - 1);
 }
 
+bool has_bare_word(std::string_view block, std::string_view word) {
+    int depth = 0;
+    bool quoted = false;
+    std::size_t token_start = std::string_view::npos;
+    for (std::size_t i = 0; i <= block.size(); ++i) {
+        const char c = i < block.size() ? block[i] : ' ';
+        if (quoted) {
+            if (c == '\\') ++i;
+            else if (c == '"') quoted = false;
+            continue;
+        }
+        const bool ends_token = c == '(' || c == ')' || c == '"' || is_separator(c, true);
+        if (ends_token && token_start != std::string_view::npos) {
+            if (depth == 1 && block.substr(token_start, i - token_start) == word) return true;
+            token_start = std::string_view::npos;
+        }
+        if (c == '(') ++depth;
+        else if (c == ')') --depth;
+        else if (c == '"') quoted = true;
+        else if (!ends_token && token_start == std::string_view::npos) token_start = i;
+    }
+    return false;
+}
+
 double read_number(std::optional<std::string_view> group) {
     if (!group || group->empty()) return 0.0;
     if (const auto quick = read_short_decimal(*group)) return *quick;

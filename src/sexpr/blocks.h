@@ -31,6 +31,11 @@ std::vector<std::string_view> find_symbol_blocks(std::string_view text);
 // escape handling), or nothing when there are fewer than two.
 std::optional<std::string_view> first_quoted(std::string_view block);
 
+// Whether `word` stands alone among the block's own children, outside quoted
+// texts and nested groups: (fp_text value "x" (at 0 0) hide) has "hide",
+// (fp_text value "x" (effects hide)) has not.
+bool has_bare_word(std::string_view block, std::string_view word);
+
 // A captured decimal number ("-1.5", "5.", ".5"); 0 when the group is absent
 // or is not a number as a whole ("1.2.3", ".").
 double read_number(std::optional<std::string_view> group);

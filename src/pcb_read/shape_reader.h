@@ -1,0 +1,37 @@
+#pragma once
+// The geometry of a drawn shape (line, rectangle, polygon, circle or arc),
+// shared by board graphics (gr_*) and footprint graphics (fp_*): its outline
+// as SVG path data and the box around it, every point placed on the board.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/geometry.h"
+
+namespace lumo {
+
+enum class ShapeKind { line, rect, poly, circle, arc };
+
+// Where a footprint's local points land: turned by `angle`, then moved to
+// `origin`. The default places board points where they are.
+struct Placement {
+    Point origin;
+    double angle = 0;
+
+    Point place(Point local) const;
+};
+
+struct Shape {
+    std::string path;
+    Box extent;
+    bool closed = false;  // rectangles, polygons and circles enclose an area
+};
+
+// Nothing when a required field is missing (a polygon needs two points).
+std::optional<Shape> read_shape(ShapeKind kind, std::string_view block, const Placement& at = {});
+
+// Whether a shape's own fill group asks for a filled area: (fill solid) or
+// (fill yes); `unless_none` instead fills all but (fill none) and (fill no).
+bool shape_filled(std::string_view block, bool unless_none = false);
+
+}  // namespace lumo

@@ -1,0 +1,32 @@
+#pragma once
+// The fields every board and footprint text shares: visibility, position,
+// angle, size, weight and justification.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "pcb_read/board_model.h"
+#include "pcb_read/shape_reader.h"
+
+namespace lumo {
+
+// (hide yes) anywhere in the block, or a bare "hide" among its own children
+// (KiCad 6 and 7 write it that way).
+bool text_hidden(std::string_view block);
+
+// "start" for (justify left ...), "end" for (justify right ...), else "middle".
+std::string text_anchor(std::string_view block);
+
+struct TextPlacement {
+    Placement at;               // where the footprint puts its local points
+    bool keep_upright = false;  // footprint texts turn by half a turn rather than read upside down
+    bool justify = true;        // whether the block's justify group is read
+};
+
+// `text` with the block's position, angle, size and weight, on `layer` (its
+// side from the layer's name). The angle is the block's own: KiCad stores it
+// already turned with the footprint. Nothing without an at group.
+std::optional<BoardText> read_text(std::string_view block, std::string text, std::string layer,
+                                   const TextPlacement& placement);
+
+}  // namespace lumo
