@@ -3,11 +3,7 @@
 // loopback port, an HTTP client for any method, and a stand-in for the host's
 // port-forwarding agent that records what it is sent.
 #include <curl/curl.h>
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <boost/asio.hpp>
@@ -17,6 +13,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "common/child_process.h"
 
 extern char** environ;
 
@@ -68,86 +66,62 @@ public:
         std::vector<std::string> env_text = std::move(extra_env);
         env_text.insert(env_text.end(), {"KICAD_SERVICE_API=http://127.0.0.1:1", "LUMO_PORT_FORWARD_HOST=127.0.0.1"});
         for (char** e = environ; *e; ++e) env_text.emplace_back(*e);
-        std::vector<char*> env;
-        for (auto& e : env_text) env.push_back(e.data());
-        env.push_back(nullptr);
         args.insert(args.begin(), LUMO_BINARY);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int err_pipe[2];
-        if (pipe2(err_pipe, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), env.data()) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(err_pipe[1]);
-        err_fd_ = err_pipe[0];
+        child_ = start_child({.arguments = std::move(args), .environment = std::move(env_text), .keep_out = false});
         read_until_serving();
     }
 
     ~ServerProcess() {
-        if (pid_ > 0 && exit_code_ < 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (err_fd_ >= 0) close(err_fd_);
+        if (child_.pid > 0) finish_child(child_, std::chrono::steady_clock::now());  // kills it
     }
 
     int port() const { return port_; }
     std::string url(const std::string& target) const { return "http://127.0.0.1:" + std::to_string(port_) + target; }
 
-    // Waits (bounded) for the process to end; its exit status, or -1.
+    // Waits (bounded) for the process to end; its exit status (128 when
+    // killed by a signal), or -1 when it did not end in time and was killed.
     int wait(int seconds = 20) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (exit_code_ < 0 && std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-                break;
-            }
-            read_available(50);
-        }
-        read_available(0);
+        if (child_.pid < 0) return exit_code_;
+        const ChildResult run = finish_child(child_, std::chrono::steady_clock::now() + std::chrono::seconds(seconds));
+        err_ += run.err;
+        if (run.end == ChildEnd::exited) exit_code_ = run.code;
+        if (run.end == ChildEnd::signalled) exit_code_ = 128;
         return exit_code_;
     }
 
     const std::string& err() const { return err_; }
 
 private:
-    pid_t pid_ = -1;
-    int err_fd_ = -1;
+    Child child_;
     int port_ = 0;
     int exit_code_ = -1;
     std::string err_;
 
-    void read_available(int timeout_ms) {
-        pollfd fd{err_fd_, POLLIN, 0};
+    // Appends what standard error has ready; false once it has closed.
+    bool read_available(int timeout_ms) {
+        pollfd fd{child_.err_fd, POLLIN, 0};
         while (poll(&fd, 1, timeout_ms) > 0) {
             char buffer[4096];
-            const ssize_t n = read(err_fd_, buffer, sizeof buffer);
-            if (n <= 0) break;
+            const ssize_t n = read(child_.err_fd, buffer, sizeof buffer);
+            if (n <= 0) return false;
             err_.append(buffer, static_cast<std::size_t>(n));
             timeout_ms = 0;
         }
+        return true;
     }
 
     void read_until_serving() {
         const std::string marker = "serving on http://127.0.0.1:";
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < deadline) {
-            read_available(100);
+        while (child_.pid > 0 && std::chrono::steady_clock::now() < deadline) {
+            const bool open = read_available(100);
             const std::size_t at = err_.find(marker);
             if (at != std::string::npos && err_.find('\n', at) != std::string::npos) {
                 port_ = std::stoi(err_.substr(at + marker.size()));
                 return;
             }
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-                read_available(0);
+            if (!open) {  // it ended before serving
+                wait();
                 return;
             }
         }
