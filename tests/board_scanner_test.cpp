@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "pcb_read/board_format.h"
 #include "pcb_read/board_scanner.h"
 
 namespace lumo {
@@ -203,6 +204,39 @@ TEST(CutBlocks, RemovesFoundSpansInOnePass) {
     EXPECT_EQ(cut_blocks(v, {v.substr(1, 3), v.substr(5, 3)}), "ace");
     EXPECT_EQ(cut_blocks(v, {v.substr(1, 1)}), text);
     EXPECT_EQ(cut_blocks(v, {}), text);
+}
+
+}  // namespace
+}  // namespace lumo
+
+namespace lumo {
+namespace {
+
+TEST(BoardFormat, KiCad6AndLaterBoardsOnly) {
+    const struct {
+        std::string_view text;
+        const char* message;  // nullptr: accepted
+    } cases[] = {
+        {"(kicad_pcb (version 20211014) (generator pcbnew))", nullptr},
+        {"\xEF\xBB\xBF\n  (kicad_pcb\n\t(version 20241229)\n)", nullptr},
+        {"(kicad_pcb (footprint \"x\" (at 0 0)))", nullptr},  // no version: the footprints tell
+        {"(kicad_pcb (version 20171130) (host pcbnew 5.1.9) (module R_0603 (layer F.Cu)))",
+         "a KiCad 5 board (file format 20171130): open it in KiCad 6 or newer and save it, then try again"},
+        {"(kicad_pcb (module R_0603 (layer F.Cu) (at 1 2)))",
+         "a KiCad 5 board: open it in KiCad 6 or newer and save it, then try again"},
+        {"(kicad_sch (version 20231120))", "not a KiCad board: the file does not start with \"(kicad_pcb\""},
+        {"(kicad_pcbnew)", "not a KiCad board: the file does not start with \"(kicad_pcb\""},
+        {"", "not a KiCad board: the file does not start with \"(kicad_pcb\""},
+    };
+    for (const auto& c : cases) {
+        const Status status = check_board_format(c.text);
+        if (!c.message) {
+            EXPECT_FALSE(status) << c.text;
+        } else {
+            ASSERT_TRUE(status) << c.text;
+            EXPECT_EQ(status->message, c.message);
+        }
+    }
 }
 
 }  // namespace
