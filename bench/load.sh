@@ -9,7 +9,7 @@ missing=(); for tool in wrk curl; do command -v "$tool" >/dev/null || missing+=(
 ((${#missing[@]})) && { apt-get update -qq && apt-get install -y -qq "${missing[@]}" >/dev/null; }
 board=../shared/corpus/glasgow/glasgow.kicad_pcb
 log=$(mktemp)
-KICAD_SERVICE_API=http://127.0.0.1:1 LUMO_PORT_FORWARD_HOST=127.0.0.1 \
+KICAD_SERVICE_API=http://127.0.0.1:1 LUMO_PORT_FORWARD_HOST=127.0.0.1 LUMO_PORT_FORWARD_PORT=1 \
   ./build/lumo-layout-viewer serve --file "$board" --port 0 2>"$log" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true; rm -f "$log"' EXIT

@@ -1,8 +1,6 @@
 // The board pipeline end to end: frame, both document variants, metadata.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "fake_export_service.h"
 #include "pcb_draw/board_document.h"
 
@@ -11,14 +9,12 @@ namespace {
 
 using lumo::testing::Answer;
 using lumo::testing::FakeExportService;
-using lumo::testing::ServiceAt;
 
 // Renders with the service unreachable (a closed loopback port), keeping its
 // standard-error lines.
 RenderedBoard render_alone(std::string_view text, std::string* err = nullptr) {
-    ServiceAt at(lumo::testing::kNoService);
     ::testing::internal::CaptureStderr();
-    RenderedBoard board = render_board(text);
+    RenderedBoard board = render_board(text, lumo::testing::service_at(lumo::testing::kNoService));
     const std::string captured = ::testing::internal::GetCapturedStderr();
     if (err) *err = captured;
     return board;
@@ -94,9 +90,9 @@ TEST(RenderBoard, FrameCases) {
 TEST(RenderBoard, ServiceLayersInTableOrderUnderTheOverlay) {
     FakeExportService service({{"F.Cu", Answer::canned}, {"Edge.Cuts", Answer::canned}, {"B.Mask", Answer::canned}},
                               Answer::status_500);
-    ServiceAt at(service.base_url());
     ::testing::internal::CaptureStderr();
-    const RenderedBoard b = render_board("(kicad_pcb (segment (start 0 0) (end 1 1) (net 2)))");
+    const RenderedBoard b =
+        render_board("(kicad_pcb (segment (start 0 0) (end 1 1) (net 2)))", lumo::testing::service_at(service.base_url()));
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(b.svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"-1.000 -1.000 3.000 3.000\" "
                           "preserveAspectRatio=\"xMidYMid meet\"><rect class=\"lumo-board-sub\"",

@@ -36,9 +36,8 @@ void expect_well_formed(const std::string& svg, const std::string& label) {
 }
 
 RenderedBoard render_with_service(const std::string& text, const std::string& base) {
-    lumo::testing::ServiceAt at(base);
     ::testing::internal::CaptureStderr();
-    RenderedBoard board = render_board(text);
+    RenderedBoard board = render_board(text, lumo::testing::service_at(base));
     ::testing::internal::GetCapturedStderr();
     return board;
 }

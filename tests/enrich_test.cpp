@@ -1,37 +1,32 @@
 // Part enrichment: the tool runner, the lookup rules (with fake tools on
-// PATH) and the live server's cache and pending protocol.
+// PATH) and the live server's cache and pending protocol, in-process.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 
 #include <chrono>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "enrich/enrich_lookup.h"
 #include "enrich/tool_runner.h"
 #include "fake_tools.h"
-#include "server_process.h"
+#include "server/enrich_cache.h"
+#include "server/routes.h"
+#include "test_settings.h"
 
 namespace lumo {
 namespace {
 
 using lumo::testing::FakeTools;
-using lumo::testing::http;
-using lumo::testing::ServerProcess;
+using lumo::testing::test_settings;
 
-// PATH (and the time-out cap) for in-process lookups, restored afterwards.
+// The fake tools first on PATH for in-process lookups, restored afterwards.
 struct ToolsOnPath {
     std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
-    explicit ToolsOnPath(const FakeTools& tools) {
-        setenv("PATH", tools.path_with_tools().c_str(), 1);
-        setenv("LUMO_WIKI_BASE", "https://wiki.test/", 1);
-    }
-    ~ToolsOnPath() {
-        setenv("PATH", saved.c_str(), 1);
-        unsetenv("LUMO_WIKI_BASE");
-        unsetenv("LUMO_TOOL_TIMEOUT_SECONDS");
-    }
+    explicit ToolsOnPath(const FakeTools& tools) { setenv("PATH", tools.path_with_tools().c_str(), 1); }
+    ~ToolsOnPath() { setenv("PATH", saved.c_str(), 1); }
 };
 
 TEST(ExtractJson, FirstDocumentWithOnlyWhiteSpaceAfter) {
@@ -113,7 +108,7 @@ TEST(EnrichLookup, RulesOfBothTools) {
         ToolsOnPath on_path(tools);
         tools.answer("lumo-wiki", c.wiki, c.wiki.empty() ? 1 : 0);
         tools.answer("lumo-parts-search", c.parts, c.parts.empty() ? 1 : 0);
-        EXPECT_EQ(enrich_lookup("NE555", ""), c.expected) << c.label;
+        EXPECT_EQ(enrich_lookup("NE555", test_settings()), c.expected) << c.label;
     }
 }
 
@@ -122,93 +117,116 @@ TEST(EnrichLookup, ToolsGetTheirArgumentsAndMissingToolsAreSkipped) {
     ToolsOnPath on_path(tools);
     tools.remove("lumo-wiki");
     tools.answer("lumo-parts-search", R"({"mouser":{"hits":[{"stock":7}]}})");
-    EXPECT_EQ(enrich_lookup("\"; rm -rf ~", "C1"), R"({"stock":7})");
+    EXPECT_EQ(enrich_lookup("\"; rm -rf ~", test_settings()), R"({"stock":7})");
     EXPECT_EQ(tools.calls(), "lumo-parts-search\nsearch\n\"; rm -rf ~\n--limit\n3\n--\n");
     FakeTools both;
     ToolsOnPath both_on_path(both);
-    enrich_lookup("NE555", "");
+    enrich_lookup("NE555", test_settings());
     EXPECT_EQ(both.calls(), "lumo-wiki\ndiscover\nsearch\n--query\nNE555\n--limit\n5\n--json\n--\n"
                             "lumo-parts-search\nsearch\nNE555\n--limit\n3\n--\n");
-    EXPECT_EQ(enrich_key("NE555", ""), "NE555|");
 }
 
-// Polls GET `target` (bounded) until the answer is not pending.
-std::string settled(const ServerProcess& server, const std::string& target) {
+TEST(EnrichLookup, WikiBaseAndTimeOutCapComeFromTheSettings) {
+    FakeTools tools;
+    ToolsOnPath on_path(tools);
+    tools.answer("lumo-wiki", R"({"data":{"results":[{"owner":"o","slug":"s"}]}})");
+    tools.sleep_first("lumo-parts-search", 4);
+    Settings settings = test_settings();
+    settings.wiki_base = "https://elsewhere.test/w/";
+    settings.tool_timeout_cap_seconds = 1;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(enrich_lookup("NE555", settings), R"({"popularity":0,"wiki_url":"https://elsewhere.test/w/o/s"})");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));  // the parts search was cut off
+}
+
+TEST(ToolTimeout, CappedOnlyByAPositiveCap) {
+    const struct {
+        int standard, cap, expected;
+    } cases[] = {{12, 0, 12}, {40, -3, 40}, {12, 5, 5}, {40, 5, 5}, {12, 40, 12}, {12, 12, 12}};
+    for (const auto& c : cases) EXPECT_EQ(tool_timeout(c.standard, c.cap), c.expected) << c.standard << " " << c.cap;
+}
+
+// Lookup workers and warm-ups are detached and keep using the stores, so each
+// test's stores live on to the end of the test program, as in the server.
+ServerStores& server_stores() { return lasting_server_stores(test_settings()); }
+
+std::string enrich(ServerStores& stores, std::string_view query) {
+    return route_request(stores, "GET", "/enrich", query, "").body;
+}
+
+// Asks (bounded) until the answer is not pending.
+std::string settled(ServerStores& stores, std::string_view query) {
     std::string body;
     for (int i = 0; i < 200; ++i) {
-        body = http("GET", server.url(target)).body;
+        body = enrich(stores, query);
         if (body != R"({"pending":true})") break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return body;
 }
 
-std::vector<std::string> tools_env(const FakeTools& tools) {
-    return {"PATH=" + tools.path_with_tools(), "LUMO_WIKI_BASE=https://wiki.test/", "LUMO_TOOL_TIMEOUT_SECONDS=5"};
-}
-
 TEST(EnrichRoute, PendingSingleFlightThenCachedAnswers) {
     FakeTools tools;
+    ToolsOnPath on_path(tools);
     tools.answer("lumo-wiki", R"({"data":{"results":[{"title":"NE555","owner":"ti","slug":"ne555","star_count":5}]}})");
     tools.answer("lumo-parts-search", R"({"jlcpcb":{"hits":[{"stock":100,"unit_price":0.05,"flags":["Basic"]}]}})");
     tools.sleep_first("lumo-wiki", 1);
-    ServerProcess server({"serve", "--port", "0"}, tools_env(tools));
+    ServerStores& stores = server_stores();
     const std::string expected = R"({"popularity":5,"price":"$0.050","stock":100,"tier":"Basic","wiki_url":"https://wiki.test/ti/ne555"})";
-    EXPECT_EQ(http("GET", server.url("/enrich?mpn=NE555")).body, R"({"pending":true})");
-    EXPECT_EQ(http("GET", server.url("/enrich?mpn=NE555")).body, R"({"pending":true})");
-    EXPECT_EQ(settled(server, "/enrich?mpn=NE555"), expected);
+    EXPECT_EQ(enrich(stores, "mpn=NE555"), R"({"pending":true})");
+    EXPECT_EQ(enrich(stores, "mpn=NE555"), R"({"pending":true})");
+    EXPECT_EQ(settled(stores, "mpn=NE555"), expected);
     EXPECT_EQ(tools.call_count("lumo-wiki"), 1u);
-    EXPECT_EQ(http("GET", server.url("/enrich?mpn=NE555&x=1")).body, expected);
+    EXPECT_EQ(enrich(stores, "mpn=NE555&x=1"), expected);
+    EXPECT_EQ(enrich_key("NE555", ""), "NE555|");
 
     // with an LCSC code: another key, another lookup
-    EXPECT_EQ(settled(server, "/enrich?lcsc=C7593&mpn=NE555"), expected);
+    EXPECT_EQ(settled(stores, "lcsc=C7593&mpn=NE555"), expected);
     EXPECT_EQ(tools.call_count("lumo-wiki"), 2u);
 
     // both tools failing: no data, kept and answered again without asking them
     tools.answer("lumo-wiki", "", 1);
     tools.answer("lumo-parts-search", "", 1);
-    EXPECT_EQ(settled(server, "/enrich?mpn=GONE"), R"({"error":"no data"})");
+    EXPECT_EQ(settled(stores, "mpn=GONE"), R"({"error":"no data"})");
     const std::size_t calls = tools.call_count("lumo-parts-search");
-    EXPECT_EQ(http("GET", server.url("/enrich?mpn=GONE")).body, R"({"error":"no data"})");
+    EXPECT_EQ(enrich(stores, "mpn=GONE"), R"({"error":"no data"})");
     EXPECT_EQ(tools.call_count("lumo-parts-search"), calls);
-    http("POST", server.url("/shutdown"));
-    EXPECT_EQ(server.wait(), 0);
 }
 
 TEST(EnrichRoute, AtMostFourLookupsRunAtOnce) {
     FakeTools tools;
+    ToolsOnPath on_path(tools);
     tools.sleep_first("lumo-wiki", 2);
     tools.answer("lumo-parts-search", R"({})");
-    ServerProcess server({"serve", "--port", "0"}, tools_env(tools));
-    for (int i = 0; i < 8; ++i) http("GET", server.url("/enrich?mpn=P" + std::to_string(i)));
+    ServerStores& stores = server_stores();
+    for (int i = 0; i < 8; ++i) enrich(stores, "mpn=P" + std::to_string(i));
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     EXPECT_EQ(tools.call_count("lumo-wiki"), 4u);  // the other four wait for a free worker
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(settled(server, "/enrich?mpn=P" + std::to_string(i)), R"({"stock":0})");
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(settled(stores, "mpn=P" + std::to_string(i)), R"({"stock":0})");
     EXPECT_EQ(tools.call_count("lumo-wiki"), 8u);
-    http("POST", server.url("/shutdown"));
-    EXPECT_EQ(server.wait(), 0);
 }
 
 TEST(EnrichRoute, LoadingABoardRefreshesItsPartsInOrder) {
     FakeTools tools;
+    ToolsOnPath on_path(tools);
     tools.answer("lumo-parts-search", R"({"mouser":{"hits":[{"stock":3}]}})");
-    ServerProcess server({"serve", "--port", "0"}, tools_env(tools));
+    ServerStores& stores = server_stores();
     std::ifstream in(std::string(LUMO_SOURCE_DIR) + "/examples/demo.kicad_pcb");
     const std::string board((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(http("POST", server.url("/load"), nlohmann::json{{"kicadPcb", board}}.dump()).body, R"({"ok":true})");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(route_request(stores, "POST", "/load", "", nlohmann::json{{"kicadPcb", board}}.dump()).body, R"({"ok":true})");
+    ::testing::internal::GetCapturedStderr();
     // R1 (with an LCSC code) and D1 carry part numbers; the others have none
-    std::string answer;
-    for (int i = 0; i < 200 && answer.empty(); ++i) {
-        if (tools.call_count("lumo-parts-search") >= 2) answer = http("GET", server.url("/enrich?mpn=LTST-C170KGKT")).body;
-        else std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_EQ(answer, R"({"stock":3})");
-    EXPECT_EQ(http("GET", server.url("/enrich?mpn=RC0805FR-07330RL&lcsc=C17630")).body, R"({"stock":3})");
+    const auto cached = [&] {
+        std::lock_guard guard(stores.enrich_cache.lock);
+        return stores.enrich_cache.value.size();
+    };
+    for (int i = 0; i < 200 && cached() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(enrich(stores, "mpn=LTST-C170KGKT"), R"({"stock":3})");
+    EXPECT_EQ(enrich(stores, "mpn=RC0805FR-07330RL&lcsc=C17630"), R"({"stock":3})");
     const std::string calls = tools.calls();
     EXPECT_LT(calls.find("RC0805FR-07330RL"), calls.find("LTST-C170KGKT"));
     EXPECT_EQ(tools.call_count("lumo-parts-search"), 2u);
-    http("POST", server.url("/shutdown"));
-    EXPECT_EQ(server.wait(), 0);
 }
 
 }  // namespace

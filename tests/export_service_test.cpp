@@ -1,8 +1,6 @@
 // The export service client against a fake service on loopback.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "fake_export_service.h"
 #include "kicad/export_layers.h"
 
@@ -11,29 +9,12 @@ namespace {
 
 using lumo::testing::Answer;
 using lumo::testing::FakeExportService;
-using lumo::testing::ServiceAt;
-
-TEST(ServiceBaseUrl, EnvironmentWinsAndTrailingSlashesGo) {
-    {
-        ServiceAt at("http://127.0.0.1:9///");
-        EXPECT_EQ(service_base_url(), "http://127.0.0.1:9");
-    }
-    {
-        ServiceAt at("");
-        EXPECT_EQ(service_base_url(), "");  // set but empty: used as it is
-    }
-    {
-        ServiceAt at("bad\xff");
-        EXPECT_EQ(service_base_url(), "https://kicad-export.invalid");  // not UTF-8: the built-in default
-    }
-    EXPECT_EQ(service_base_url(), "https://kicad-export.invalid");
-}
+using lumo::testing::service_at;
 
 TEST(FetchServiceLayers, PostsTheBoardForEachLayerInTableOrder) {
     FakeExportService service;
-    ServiceAt at(service.base_url() + "///");
     const std::string board = "(kicad_pcb (gr_text \"Ω\\r\\n\"))\r\n";
-    const auto layers = fetch_service_layers(board);
+    const auto layers = fetch_service_layers(board, service_at(service.base_url()));
     ASSERT_TRUE(layers.ok());
     const auto requests = service.requests();
     ASSERT_EQ(requests.size(), 11u);
@@ -59,9 +40,8 @@ TEST(FetchServiceLayers, PostsTheBoardForEachLayerInTableOrder) {
 
 TEST(FetchServiceLayers, ErrorStatusesAreLoggedPerLayerThenNoLayers) {
     FakeExportService service({}, Answer::status_500);
-    ServiceAt at(service.base_url());
     ::testing::internal::CaptureStderr();
-    const auto layers = fetch_service_layers("(kicad_pcb)");
+    const auto layers = fetch_service_layers("(kicad_pcb)", service_at(service.base_url()));
     const std::string err = ::testing::internal::GetCapturedStderr();
     ASSERT_FALSE(layers.ok());
     EXPECT_EQ(layers.error().message, "service-kicad returned no usable layers");
@@ -75,9 +55,8 @@ TEST(FetchServiceLayers, UnusableAndOversizedBodiesAreSkippedSilently) {
     FakeExportService service({{"F.Cu", Answer::canned}, {"Edge.Cuts", Answer::canned}, {"B.Cu", Answer::oversize},
                                {"F.SilkS", Answer::oversize_chunked}},
                               Answer::no_drawing);
-    ServiceAt at(service.base_url());
     ::testing::internal::CaptureStderr();
-    const auto layers = fetch_service_layers("(kicad_pcb)");
+    const auto layers = fetch_service_layers("(kicad_pcb)", service_at(service.base_url()));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     ASSERT_TRUE(layers.ok());
     ASSERT_EQ(layers.value().size(), 2u);
@@ -89,9 +68,8 @@ TEST(FetchServiceLayers, UnusableAndOversizedBodiesAreSkippedSilently) {
 
 TEST(FetchServiceLayers, AServiceThatNeverAnswersDoesNotHang) {
     FakeExportService service({{"B.Mask", Answer::silent}});
-    ServiceAt at(service.base_url());
-    HttpSettings quick;
-    quick.stall_seconds = 1;
+    ServiceSettings quick = service_at(service.base_url());
+    quick.http.stall_seconds = 1;
     ::testing::internal::CaptureStderr();
     const auto layers = fetch_service_layers("(kicad_pcb)", quick);
     const std::string err = ::testing::internal::GetCapturedStderr();
@@ -101,9 +79,8 @@ TEST(FetchServiceLayers, AServiceThatNeverAnswersDoesNotHang) {
 }
 
 TEST(FetchServiceLayers, UnreachableServiceLogsElevenLines) {
-    ServiceAt at(lumo::testing::kNoService);
     ::testing::internal::CaptureStderr();
-    const auto layers = fetch_service_layers("(kicad_pcb)");
+    const auto layers = fetch_service_layers("(kicad_pcb)", service_at(lumo::testing::kNoService));
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(layers.ok());
     std::size_t lines = 0;

@@ -18,9 +18,15 @@
 #include <thread>
 #include <vector>
 
+#include "kicad/export_layers.h"
+
 namespace lumo::testing {
 
-// Points KICAD_SERVICE_API at `base` for as long as it lives.
+// The service at `base` with the standard time-outs, for in-process renders.
+inline ServiceSettings service_at(const std::string& base) { return ServiceSettings{base, HttpSettings{}}; }
+
+// Points KICAD_SERVICE_API at `base` for as long as it lives (for the program
+// started as a process).
 struct ServiceAt {
     explicit ServiceAt(const std::string& base) { setenv("KICAD_SERVICE_API", base.c_str(), 1); }
     ~ServiceAt() { unsetenv("KICAD_SERVICE_API"); }

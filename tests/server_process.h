@@ -58,13 +58,15 @@ inline HttpAnswer http(const std::string& method, const std::string& url, const 
 }
 
 // The program running `serve`, with its standard error collected. It points
-// the export service at a closed port and the forwarding agent at loopback.
+// the export service and the forwarding agent at closed loopback ports, so it
+// reaches no real host; a test with a FakeAgent passes the agent's env().
 class ServerProcess {
 public:
     // `extra_env` ("NAME=value") comes before the inherited environment, so it wins.
     explicit ServerProcess(std::vector<std::string> args, std::vector<std::string> extra_env = {}) {
         std::vector<std::string> env_text = std::move(extra_env);
-        env_text.insert(env_text.end(), {"KICAD_SERVICE_API=http://127.0.0.1:1", "LUMO_PORT_FORWARD_HOST=127.0.0.1"});
+        env_text.insert(env_text.end(), {"KICAD_SERVICE_API=http://127.0.0.1:1", "LUMO_PORT_FORWARD_HOST=127.0.0.1",
+                                         "LUMO_PORT_FORWARD_PORT=1"});
         for (char** e = environ; *e; ++e) env_text.emplace_back(*e);
         args.insert(args.begin(), LUMO_BINARY);
         child_ = start_child({.arguments = std::move(args), .environment = std::move(env_text), .keep_out = false});
@@ -128,24 +130,29 @@ private:
     }
 };
 
-// Listens on 127.0.0.1:47084 and keeps the bytes of every connection.
+// Listens on a free loopback port and keeps the bytes of every connection.
 class FakeAgent {
 public:
     FakeAgent() {
         namespace asio = boost::asio;
         acceptor_.open(asio::ip::tcp::v4());
-        acceptor_.set_option(asio::socket_base::reuse_address(true));
-        acceptor_.bind({asio::ip::make_address("127.0.0.1"), 47084});
+        acceptor_.bind({asio::ip::make_address("127.0.0.1"), 0});
         acceptor_.listen();
+        port_ = acceptor_.local_endpoint().port();
         thread_ = std::thread([this] { serve(); });
     }
     ~FakeAgent() {
         stopping_ = true;
         boost::system::error_code ec;
         boost::asio::ip::tcp::socket wake(context_);
-        wake.connect({boost::asio::ip::make_address("127.0.0.1"), 47084}, ec);
+        wake.connect({boost::asio::ip::make_address("127.0.0.1"), port_}, ec);
         wake.close(ec);
         thread_.join();
+    }
+    std::uint16_t port() const { return port_; }
+    // The variables that point a started server at this agent.
+    std::vector<std::string> env() const {
+        return {"LUMO_PORT_FORWARD_HOST=127.0.0.1", "LUMO_PORT_FORWARD_PORT=" + std::to_string(port_)};
     }
     // Waits (bounded) until `count` messages have arrived; returns them all.
     std::vector<std::string> messages(std::size_t count, int seconds = 10) {
@@ -164,6 +171,7 @@ public:
 private:
     boost::asio::io_context context_;
     boost::asio::ip::tcp::acceptor acceptor_{context_};
+    std::uint16_t port_ = 0;
     std::atomic<bool> stopping_{false};
     std::mutex mutex_;
     std::vector<std::string> messages_;

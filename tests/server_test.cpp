@@ -1,16 +1,11 @@
-// The live server over real HTTP on loopback.
+// The live server as a process over real HTTP on loopback: what needs sockets
+// and the process's life (the route table itself is tested in routes_test).
 #include <gtest/gtest.h>
 
 #include <boost/asio.hpp>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
-
-#include "common/assets.h"
-#include "server/eval_relay.h"
 #include "server/port_forward.h"
-#include "server/routes.h"
 #include "server_process.h"
 
 namespace lumo {
@@ -20,124 +15,21 @@ using lumo::testing::FakeAgent;
 using lumo::testing::http;
 using lumo::testing::ServerProcess;
 
-std::string example_board() {
-    std::ifstream in(std::string(LUMO_SOURCE_DIR) + "/examples/demo.kicad_pcb");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-TEST(ServerRoutes, TableOfRequestsAndAnswers) {
-    ServerProcess server({"serve", "--port", "0"});
+TEST(ServerOverHttp, LoadsAtStartThenAnswersRequests) {
+    const std::string file = std::string(LUMO_SOURCE_DIR) + "/examples/demo.kicad_pcb";
+    ServerProcess server({"serve", "--file", file, "--port", "0"});
     ASSERT_GT(server.port(), 0) << server.err();
-    const std::string json = "application/json", not_found = R"({"error":"not found"})";
-    const struct {
-        const char* method;
-        const char* target;
-        const char* body;
-        long status;
-        std::string type;
-        std::string answer;
-    } cases[] = {
-        {"GET", "/state", "", 200, json, "{}"},
-        {"GET", "/state?x=1?y", "", 200, json, "{}"},
-        {"GET", "/state/", "", 404, json, not_found},
-        {"GET", "/", "", 200, "text/html; charset=utf-8", std::string(app_page())},
-        {"GET", "/index.html", "", 200, "text/html; charset=utf-8", std::string(app_page())},
-        {"POST", "/index.html", "", 404, json, not_found},
-        {"GET", "/viewer.js", "", 200, "application/javascript", std::string(viewer_script())},
-        {"GET", "/favicon.svg", "", 200, "image/svg+xml", std::string(favicon_svg())},
-        {"GET", "/load", "", 404, json, not_found},
-        {"GET", "/shutdown", "", 404, json, not_found},
-        {"GET", "/eval", "", 404, json, not_found},
-        {"OPTIONS", "/state", "", 404, json, not_found},
-        {"BREW", "/viewer.js", "", 404, json, not_found},
-        {"GET", "/console", "", 200, json, R"({"lines":[]})"},
-        {"GET", "/eval/pending", "", 200, json, "{}"},
-        {"POST", "/eval/pending", "", 404, json, not_found},
-        {"GET", "/eval/", "", 404, json, not_found},
-        {"GET", "/eval/abc", "", 404, json, not_found},
-        {"GET", "/eval/-1", "", 404, json, not_found},
-        {"GET", "/eval/18446744073709551616", "", 404, json, not_found},
-        {"GET", "/eval/18446744073709551615", "", 200, json, R"({"done":false})"},
-        {"DELETE", "/eval/+7", "", 200, json, R"({"done":false})"},
-        {"POST", "/eval/abc/result", "42", 200, json, R"({"ok":true})"},
-        {"GET", "/eval/3/result", "", 404, json, not_found},
-        {"GET", "/enrich", "", 200, json, "{}"},
-        {"GET", "/enrich?mpn=&lcsc=C1", "", 200, json, "{}"},
-        {"POST", "/enrich?mpn=x", "", 404, json, not_found},
-    };
-    for (const auto& c : cases) {
-        const auto answer = http(c.method, server.url(c.target), c.body);
-        const std::string label = std::string(c.method) + " " + c.target;
-        EXPECT_EQ(answer.status, c.status) << label;
-        EXPECT_EQ(answer.content_type, c.type) << label;
-        EXPECT_EQ(answer.body, c.answer) << label;
-    }
-    EXPECT_EQ(http("HEAD", server.url("/")).status, 404);
-    EXPECT_EQ(http("POST", server.url("/shutdown")).body, R"({"ok":true})");
-    EXPECT_EQ(server.wait(), 0);
-}
+    EXPECT_NE(server.err().find("[lumo-layout-viewer] loaded " + file + "\n"), std::string::npos);
+    const auto state = http("GET", server.url("/state"));
+    EXPECT_EQ(state.status, 200);
+    EXPECT_EQ(state.content_type, "application/json");
+    EXPECT_EQ(nlohmann::json::parse(state.body)["name"], "demo");
+    EXPECT_EQ(http("GET", server.url("/state?x=1?y")).body, state.body);
+    EXPECT_EQ(http("GET", server.url("/enrich?mpn=?x")).body, "{}");  // the query ends at a second "?"
 
-TEST(ServerEval, SnippetsResultsAndConsole) {
-    ServerProcess server({"serve", "--port", "0"});
-    const auto post = [&](const std::string& target, const std::string& body) { return http("POST", server.url(target), body).body; };
-    const auto get = [&](const std::string& target) { return http("GET", server.url(target)).body; };
-    EXPECT_EQ(post("/eval", R"({"code":"document.title"})"), R"({"id":"1"})");
-    EXPECT_EQ(post("/eval", "not json"), R"({"id":"2"})");
-    EXPECT_EQ(get("/eval/pending"), R"({"code":"document.title","id":"1"})");
-    EXPECT_EQ(get("/eval/pending"), R"({"code":"","id":"2"})");
-    EXPECT_EQ(get("/eval/pending"), "{}");
-    EXPECT_EQ(get("/eval/1"), R"({"done":false})");
-    EXPECT_EQ(post("/eval/1/result", "42"), R"({"ok":true})");
-    EXPECT_EQ(get("/eval/1"), R"({"done":true,"result":42})");
-    EXPECT_EQ(get("/eval/+1"), R"({"done":true,"result":42})");
-    EXPECT_EQ(post("/eval/1/result", R"({"b":[1,"é"],"a":null})"), R"({"ok":true})");
-    EXPECT_EQ(get("/eval/1"), R"({"done":true,"result":{"a":null,"b":[1,"é"]}})");
-    EXPECT_EQ(post("/eval/1/result", "{broken"), R"({"ok":true})");
-    EXPECT_EQ(get("/eval/1"), R"({"done":true,"result":{"a":null,"b":[1,"é"]}})");
-
-    EXPECT_EQ(post("/console", R"({"msg":"hi"})"), R"({"ok":true})");
-    EXPECT_EQ(post("/console", "nope"), R"({"ok":true})");
-    EXPECT_EQ(post("/console", R"({"level":"warn","msg":"a\"b"})"), R"({"ok":true})");
-    EXPECT_EQ(get("/console"), R"({"lines":["[log] hi","[warn] a\"b"]})");
-    for (int i = 0; i < 500; ++i) post("/console", R"({"msg":")" + std::to_string(i) + "\"}");
-    const auto lines = nlohmann::json::parse(get("/console"))["lines"];
-    EXPECT_EQ(lines.size(), 500u);
-    EXPECT_EQ(lines.front(), "[log] 0");
-    EXPECT_EQ(lines.back(), "[log] 499");
-    http("POST", server.url("/shutdown"));
-    EXPECT_EQ(server.wait(), 0);
-}
-
-TEST(ServerLoad, BoardsAndClientDrawings) {
-    ServerProcess server({"serve", "--file", std::string(LUMO_SOURCE_DIR) + "/examples/demo.kicad_pcb", "--port", "0"});
-    EXPECT_NE(server.err().find("[lumo-layout-viewer] loaded " + std::string(LUMO_SOURCE_DIR) + "/examples/demo.kicad_pcb\n"),
-              std::string::npos);
-    const auto state = [&] { return nlohmann::json::parse(http("GET", server.url("/state")).body); };
-    auto s = state();
-    EXPECT_EQ(s["name"], "demo");
-    EXPECT_TRUE(s["svg"].get<std::string>().starts_with("<svg xmlns="));
-    EXPECT_EQ(s["meta"]["components"].size(), 6u);
-    const std::string raw = http("GET", server.url("/state")).body;
-    EXPECT_TRUE(raw.starts_with(R"({"name":"demo","svg":"<svg xmlns=\"http://www.w3.org/2000/svg\")"));
-    EXPECT_NE(raw.find(R"(,"meta":{"width_mm":40.0,"height_mm":22.0,)"), std::string::npos);  // stored text, not re-encoded
-
-    EXPECT_EQ(http("POST", server.url("/load"), "not json").body, R"({"ok":true})");
-    EXPECT_EQ(state()["name"], "demo");
-
-    EXPECT_EQ(http("POST", server.url("/load"), R"({"name":"x","svg":"<svg/>","meta":{"b":1,"a":2}})").body, R"({"ok":true})");
-    EXPECT_EQ(http("GET", server.url("/state")).body, R"({"name":"x","svg":"<svg/>","meta":{"a":2,"b":1}})");
-    EXPECT_EQ(http("POST", server.url("/load"), "{}").body, R"({"ok":true})");
-    EXPECT_EQ(http("GET", server.url("/state")).body, R"({"name":"","svg":"","meta":{}})");
-    EXPECT_EQ(http("POST", server.url("/load"), R"({"meta":null})").body, R"({"ok":true})");
-    EXPECT_EQ(http("GET", server.url("/state")).body, R"({"name":"","svg":"","meta":null})");
-
-    const nlohmann::json board = {{"kicadPcb", example_board()}};
-    EXPECT_EQ(http("POST", server.url("/load"), board.dump()).body, R"({"ok":true})");
-    s = state();
-    EXPECT_EQ(s["name"], "board");
-    EXPECT_EQ(s["meta"]["pad_count"], 10);
+    // a body that is not UTF-8 reaches the route table empty
+    EXPECT_EQ(http("POST", server.url("/console"), "{\"msg\":\"caf\xe9\"}").body, R"({"ok":true})");
+    EXPECT_EQ(http("GET", server.url("/console")).body, R"({"lines":[]})");
 
     // a 20 MB board: many copies of one segment
     std::string big = "(kicad_pcb (net 0 \"\") (net 1 \"GND\")";
@@ -146,10 +38,10 @@ TEST(ServerLoad, BoardsAndClientDrawings) {
     big += ")";
     const nlohmann::json large = {{"kicadPcb", big}, {"name", "large"}};
     EXPECT_EQ(http("POST", server.url("/load"), large.dump()).body, R"({"ok":true})");
-    s = state();
+    const auto s = nlohmann::json::parse(http("GET", server.url("/state")).body);
     EXPECT_EQ(s["name"], "large");
     EXPECT_GT(s["meta"]["track_count"].get<std::size_t>(), 200'000u);
-    http("POST", server.url("/shutdown"));
+    EXPECT_EQ(http("POST", server.url("/shutdown")).body, R"({"ok":true})");
     EXPECT_EQ(server.wait(), 0);
 }
 
@@ -194,7 +86,7 @@ TEST(ServerConnections, RudeClientsOversizedBodiesAndContinue) {
 
 TEST(ServerLifecycle, AnnouncesAndWithdrawsItsPort) {
     FakeAgent agent;
-    ServerProcess server({"serve", "--port", "0"});
+    ServerProcess server({"serve", "--port", "0"}, agent.env());
     const auto registered = agent.messages(1);
     ASSERT_EQ(registered.size(), 1u);
     const std::string body = register_body(static_cast<std::uint16_t>(server.port()));
@@ -213,10 +105,19 @@ TEST(ServerLifecycle, PortInUseFailsBeforeAnyAnnouncement) {
     boost::asio::io_context context;
     boost::asio::ip::tcp::acceptor taken(context, {boost::asio::ip::address_v4::any(), 0});
     const int port = taken.local_endpoint().port();
-    ServerProcess server({"serve", "--port", std::to_string(port)});
+    ServerProcess server({"serve", "--port", std::to_string(port)}, agent.env());
     EXPECT_EQ(server.wait(), 1);
     EXPECT_EQ(server.err(), "Error: bind " + std::to_string(port) + ": Address already in use\n");
     EXPECT_TRUE(agent.messages(1, 1).empty());
+}
+
+TEST(PortForward, SendsToTheGivenHostAndPort) {
+    FakeAgent agent;
+    send_port_forward("127.0.0.1", agent.port(), unregister_body(9));
+    send_port_forward("127.0.0.1", 1, register_body(9));  // nobody listens there: dropped silently
+    const auto received = agent.messages(2, 1);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], port_forward_request("127.0.0.1", unregister_body(9)));
 }
 
 TEST(PortForward, FixedBodiesAndLengths) {
@@ -225,27 +126,6 @@ TEST(PortForward, FixedBodiesAndLengths) {
     EXPECT_EQ(register_body(8784).size(), 134u);
     EXPECT_EQ(unregister_body(8784), R"({"port":8784,"action":"unregister"})");
     EXPECT_EQ(unregister_body(8784).size(), 35u);
-}
-
-TEST(ParseQuery, SplittingAndFormDecoding) {
-    const auto q = parse_query("a=a%2Bb+c&b=%zz&c=%C3%A9&d=%&e&f=x=y&a2=&&g=%4&h=%c3%28");
-    EXPECT_EQ(q.at("a"), "a+b c");
-    EXPECT_EQ(q.at("b"), "%zz");
-    EXPECT_EQ(q.at("c"), "é");
-    EXPECT_EQ(q.at("d"), "%");
-    EXPECT_EQ(q.at("e"), "");
-    EXPECT_EQ(q.at("f"), "x=y");
-    EXPECT_EQ(q.at("g"), "%4");
-    EXPECT_EQ(q.at("h"), "\xEF\xBF\xBD(");
-    EXPECT_TRUE(q.contains(""));  // the empty piece between && counts
-    EXPECT_EQ(parse_query("k=1&k=2").at("k"), "2");
-}
-
-TEST(EvalIds, DigitsWithOptionalPlus) {
-    EXPECT_EQ(parse_eval_id("42"), 42u);
-    EXPECT_EQ(parse_eval_id("+3"), 3u);
-    EXPECT_EQ(parse_eval_id("18446744073709551615"), 18446744073709551615u);
-    for (const char* bad : {"", "+", "-1", " 1", "1a", "++1", "18446744073709551616"}) EXPECT_FALSE(parse_eval_id(bad)) << bad;
 }
 
 }  // namespace

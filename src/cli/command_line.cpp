@@ -105,14 +105,14 @@ int report(const Status& status) {
     return 1;
 }
 
-int dispatch(const Parser& p) {
+int dispatch(const Parser& p, const Settings& settings) {
     return std::visit(
-        [&p](const auto& options) -> int {
+        [&p, &settings](const auto& options) -> int {
             using T = std::decay_t<decltype(options)>;
-            if constexpr (std::is_same_v<T, RenderOptions>) return report(run_render(options));
-            else if constexpr (std::is_same_v<T, EmbedOptions>) return report(run_embed(options));
+            if constexpr (std::is_same_v<T, RenderOptions>) return report(run_render(options, settings));
+            else if constexpr (std::is_same_v<T, EmbedOptions>) return report(run_embed(options, settings));
             else if constexpr (std::is_same_v<T, RenderSchOptions>) return report(run_render_sch(options));
-            else if constexpr (std::is_same_v<T, ServeOptions>) return report(run_serve(options));
+            else if constexpr (std::is_same_v<T, ServeOptions>) return report(run_serve(options, settings));
             else if constexpr (std::is_same_v<T, HelpRequest>) return show_help(p, options);
             else return 2;
         },
@@ -140,7 +140,7 @@ int run_command_line(int argc, char** argv) {
         std::cerr << "error: " << e.what() << "\n\n" << parser.app.help();
         return 2;
     }
-    return dispatch(parser);
+    return dispatch(parser, settings_from_environment());
 }
 
 }  // namespace lumo

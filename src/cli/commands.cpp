@@ -10,6 +10,7 @@
 #include "sch/schematic_renderer.h"
 #include "server/http_server.h"
 #include "server/load_board.h"
+#include "server/server_stores.h"
 
 namespace lumo {
 
@@ -19,10 +20,10 @@ Result<std::string> read_input(const std::string& path) {
     return text;
 }
 
-Status run_render(const RenderOptions& options) {
+Status run_render(const RenderOptions& options, const Settings& settings) {
     const auto text = read_input(options.file);
     if (!text.ok()) return text.error();
-    const RenderedBoard board = render_board(text.value());
+    const RenderedBoard board = render_board(text.value(), service_settings(settings));
     if (auto failed = write_file(options.out, board.svg)) return with_context(*failed, "write " + options.out);
     const BoardMeta& meta = board.meta;
     std::fprintf(stderr, "[lumo-layout-viewer] %s \u2192 %s (%zu nets, %zu comps, %zu tracks, %zu vias, %zu pads, %s\u00d7%smm)\n",
@@ -36,10 +37,10 @@ Status run_render(const RenderOptions& options) {
     return std::nullopt;
 }
 
-Status run_embed(const EmbedOptions& options) {
+Status run_embed(const EmbedOptions& options, const Settings& settings) {
     const auto text = read_input(options.file);
     if (!text.ok()) return text.error();
-    const RenderedBoard board = render_board(text.value());
+    const RenderedBoard board = render_board(text.value(), service_settings(settings));
     const std::string page = build_embed_page(board.svg, meta_to_json(board.meta, JsonStyle::compact));
     const std::string out = options.out ? *options.out : with_extension(options.file, "pcbview.html");
     if (auto failed = write_file(out, page)) return with_context(*failed, "write " + out);
@@ -68,14 +69,17 @@ Status run_render_sch(const RenderSchOptions& options) {
     return std::nullopt;
 }
 
-Status run_serve(const ServeOptions& options) {
+Status run_serve(const ServeOptions& options, const Settings& settings) {
+    // Created before the server starts so that --file can load into them;
+    // never destroyed, as the background threads may use them until the end.
+    ServerStores& stores = lasting_server_stores(settings);
     if (options.file) {
         const auto text = read_input(*options.file);
         if (!text.ok()) return text.error();
-        if (auto failed = load_board(display_name(*options.file), text.value())) return failed;
+        if (auto failed = load_board(stores, display_name(*options.file), text.value())) return failed;
         std::fprintf(stderr, "[lumo-layout-viewer] loaded %s\n", options.file->c_str());
     }
-    return run_server(options.port);
+    return run_server(stores, options.port);
 }
 
 }  // namespace lumo

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/error.h"
+#include "common/settings.h"
 
 namespace lumo {
 
@@ -31,10 +32,11 @@ struct ServeOptions {
     std::uint16_t port = 8784;
 };
 
-Status run_render(const RenderOptions& options);
-Status run_embed(const EmbedOptions& options);
+// `settings` are the program's, read once from the environment at start.
+Status run_render(const RenderOptions& options, const Settings& settings);
+Status run_embed(const EmbedOptions& options, const Settings& settings);
 Status run_render_sch(const RenderSchOptions& options);
-Status run_serve(const ServeOptions& options);
+Status run_serve(const ServeOptions& options, const Settings& settings);
 
 // Reads an input file as UTF-8 text; the error reads "read {path}" with the
 // system's reason as its cause.

@@ -2,19 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "common/ascii.h"
 #include "common/number_format.h"
-#include "enrich/enrich_cache.h"
 #include "enrich/tool_runner.h"
-
-#ifndef LUMO_WIKI_BASE_DEFAULT
-#define LUMO_WIKI_BASE_DEFAULT "https://wiki.lumo.invalid/"
-#endif
 
 namespace lumo {
 namespace {
@@ -49,9 +43,9 @@ const json* choose_result(const json& results, const std::string& mpn) {
     return &results.front();
 }
 
-void wiki_step(const std::string& mpn, json& answer) {
+void wiki_step(const std::string& mpn, const Settings& settings, json& answer) {
     const auto output = run_tool("lumo-wiki", {"discover", "search", "--query", mpn, "--limit", "5", "--json"},
-                                 tool_timeout(12));
+                                 tool_timeout(12, settings.tool_timeout_cap_seconds));
     if (!output) return;
     const auto value = extract_json(*output);
     if (!value) return;
@@ -60,13 +54,14 @@ void wiki_step(const std::string& mpn, json& answer) {
     const json* chosen = choose_result(results, mpn);
     if (!chosen) return;
     const std::string slug = text_or_empty(member(*chosen, "slug"));
-    if (!slug.empty()) answer["wiki_url"] = wiki_base() + text_or_empty(member(*chosen, "owner")) + "/" + slug;
+    if (!slug.empty()) answer["wiki_url"] = settings.wiki_base + text_or_empty(member(*chosen, "owner")) + "/" + slug;
     answer["popularity"] = std::max({whole_number(member(*chosen, "vouch_count")), whole_number(member(*chosen, "star_count")),
                                      whole_number(member(*chosen, "installs_30d"))});
 }
 
-void parts_step(const std::string& mpn, json& answer) {
-    const auto output = run_tool("lumo-parts-search", {"search", mpn, "--limit", "3"}, tool_timeout(40));
+void parts_step(const std::string& mpn, const Settings& settings, json& answer) {
+    const auto output =
+        run_tool("lumo-parts-search", {"search", mpn, "--limit", "3"}, tool_timeout(40, settings.tool_timeout_cap_seconds));
     if (!output) return;
     const auto value = extract_json(*output);
     if (!value) return;
@@ -96,26 +91,15 @@ void parts_step(const std::string& mpn, json& answer) {
 
 }  // namespace
 
-std::string enrich_key(const std::string& mpn, const std::string& lcsc) { return mpn + "|" + lcsc; }
-
-std::string wiki_base() {
-    const char* base = std::getenv("LUMO_WIKI_BASE");
-    return base && *base ? base : LUMO_WIKI_BASE_DEFAULT;
+int tool_timeout(int standard_seconds, int cap_seconds) {
+    return cap_seconds > 0 ? std::min(cap_seconds, standard_seconds) : standard_seconds;
 }
 
-int tool_timeout(int standard_seconds) {
-    const char* cap = std::getenv("LUMO_TOOL_TIMEOUT_SECONDS");
-    const int seconds = cap ? std::atoi(cap) : 0;
-    return seconds > 0 ? std::min(seconds, standard_seconds) : standard_seconds;
-}
-
-std::string enrich_lookup(const std::string& mpn, const std::string& lcsc) {
+std::string enrich_lookup(const std::string& mpn, const Settings& settings) {
     json answer = json::object();
-    wiki_step(mpn, answer);
-    parts_step(mpn, answer);
-    std::string text = answer.empty() ? R"({"error":"no data"})" : answer.dump();
-    record_enrichment(enrich_key(mpn, lcsc), text);
-    return text;
+    wiki_step(mpn, settings, answer);
+    parts_step(mpn, settings, answer);
+    return answer.empty() ? R"({"error":"no data"})" : answer.dump();
 }
 
 }  // namespace lumo

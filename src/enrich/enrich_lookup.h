@@ -3,20 +3,17 @@
 // wiki tool and the parts-search tool, condensed into the enrichment answer.
 #include <string>
 
+#include "common/settings.h"
+
 namespace lumo {
 
-// mpn, "|", LCSC code: the key of the answer in the server and in the viewer.
-std::string enrich_key(const std::string& mpn, const std::string& lcsc);
+// Seconds a tool may take: its standard time (12 for the wiki, 40 for the
+// parts search), lowered to `cap_seconds` when that is above 0 (for tests).
+int tool_timeout(int standard_seconds, int cap_seconds);
 
-// The wiki's base address: LUMO_WIKI_BASE, else the built-in default.
-std::string wiki_base();
-
-// Seconds each tool may take: 12 for the wiki, 40 for the parts search, both
-// lowered to LUMO_TOOL_TIMEOUT_SECONDS when that is set (for tests).
-int tool_timeout(int standard_seconds);
-
-// The answer text ({"error":"no data"} when nothing is known). It is recorded
-// in the server's cache before it is returned.
-std::string enrich_lookup(const std::string& mpn, const std::string& lcsc);
+// The answer text ({"error":"no data"} when nothing is known). Wiki links
+// start with settings.wiki_base; the tools' time-outs are capped by
+// settings.tool_timeout_cap_seconds.
+std::string enrich_lookup(const std::string& mpn, const Settings& settings);
 
 }  // namespace lumo

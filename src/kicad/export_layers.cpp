@@ -1,14 +1,9 @@
 #include "kicad/export_layers.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "common/file_io.h"
 #include "kicad/layer_postprocess.h"
-
-#ifndef LUMO_KICAD_SERVICE_DEFAULT
-#define LUMO_KICAD_SERVICE_DEFAULT "https://kicad-export.invalid"
-#endif
 
 namespace lumo {
 
@@ -18,21 +13,13 @@ const ExportLayer export_layers[11] = {
     {"B.CrtYd", "crtydB", 'B'}, {"F.CrtYd", "crtydF", 'F'}, {"Edge.Cuts", "edge", 'X'},
 };
 
-std::string service_base_url() {
-    const char* configured = std::getenv("KICAD_SERVICE_API");
-    std::string base = configured && find_invalid_utf8(configured) == std::string_view::npos
-                           ? std::string(configured)
-                           : std::string(LUMO_KICAD_SERVICE_DEFAULT);
-    while (!base.empty() && base.back() == '/') base.pop_back();
-    return base;
-}
+ServiceSettings service_settings(const Settings& settings) { return ServiceSettings{settings.service_url, HttpSettings{}}; }
 
-Result<std::vector<ServiceLayer>> fetch_service_layers(std::string_view board_text, const HttpSettings& settings) {
-    const std::string base = service_base_url();
+Result<std::vector<ServiceLayer>> fetch_service_layers(std::string_view board_text, const ServiceSettings& service) {
     std::vector<ServiceLayer> layers;
     for (const ExportLayer& row : export_layers) {
-        const std::string url = base + "/kicad/pcb/export/svg?layers=" + std::string(row.kicad_name);
-        const HttpReply reply = http_post(url, "application/octet-stream", board_text, settings);
+        const std::string url = service.base_url + "/kicad/pcb/export/svg?layers=" + std::string(row.kicad_name);
+        const HttpReply reply = http_post(url, "application/octet-stream", board_text, service.http);
         if (reply.failed) {
             std::fprintf(stderr, "[kicad] layer %.*s: %s\n", static_cast<int>(row.kicad_name.size()),
                          row.kicad_name.data(), reply.error.c_str());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/settings.h"
 #include "kicad/http_client.h"
 
 namespace lumo {
@@ -28,15 +29,19 @@ struct ServiceLayer {
     char side = 'X';
 };
 
-// KICAD_SERVICE_API when set and valid UTF-8 (even when empty), else the
-// built-in default; trailing slashes removed.
-std::string service_base_url();
+// Where the export service is and how long to wait for it.
+struct ServiceSettings {
+    std::string base_url;  // without a trailing slash
+    HttpSettings http;
+};
+
+// The service named in the program's settings, with the standard time-outs.
+ServiceSettings service_settings(const Settings& settings);
 
 // The usable layers in table order, or the error "service-kicad returned no
 // usable layers". A failed request writes "[kicad] layer {name}: {message}"
 // to standard error; a body over the size limit or without a drawing is
 // skipped silently.
-Result<std::vector<ServiceLayer>> fetch_service_layers(std::string_view board_text,
-                                                        const HttpSettings& settings = HttpSettings{});
+Result<std::vector<ServiceLayer>> fetch_service_layers(std::string_view board_text, const ServiceSettings& service);
 
 }  // namespace lumo

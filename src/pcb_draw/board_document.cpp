@@ -34,7 +34,7 @@ void write_service_layers(std::string& out, const std::vector<ServiceLayer>& lay
 
 }  // namespace
 
-RenderedBoard render_board(std::string_view board_text, const HttpSettings& service) {
+RenderedBoard render_board(std::string_view board_text, const ServiceSettings& service) {
     const BoardModel model = scan_board(board_text);
     const BoardFrame frame = compute_frame(model);
     RenderedBoard result{{}, build_board_meta(model, frame)};

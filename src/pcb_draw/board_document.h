@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "kicad/http_client.h"
+#include "kicad/export_layers.h"
 #include "pcb_draw/board_meta.h"
 
 namespace lumo {
@@ -18,6 +18,6 @@ struct RenderedBoard {
 
 // Never fails; an unreachable service means a self-rendered document and one
 // line on standard error.
-RenderedBoard render_board(std::string_view board_text, const HttpSettings& service = HttpSettings{});
+RenderedBoard render_board(std::string_view board_text, const ServiceSettings& service);
 
 }  // namespace lumo

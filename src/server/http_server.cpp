@@ -11,7 +11,7 @@
 #include "common/file_io.h"
 #include "server/port_forward.h"
 #include "server/routes.h"
-#include "server/server_state.h"
+#include "server/server_stores.h"
 
 namespace lumo {
 namespace {
@@ -25,7 +25,8 @@ using tcp = asio::ip::tcp;
 constexpr std::uint64_t kBodyLimit = 256ull * 1024 * 1024;
 
 struct Server {
-    asio::io_context context;  // run by the serving thread only
+    ServerStores& stores;
+    asio::io_context context{};  // run by the serving thread only
     tcp::acceptor acceptor{context};
     bool stopping = false;
 };
@@ -95,7 +96,7 @@ private:
         const std::string& raw = request.body();
         const std::string_view body = find_invalid_utf8(raw) == std::string_view::npos ? std::string_view(raw) : "";
         const bool shutdown = method == "POST" && url.path == "/shutdown";
-        Response reply = route_request(method, url.path, url.query, body);
+        Response reply = route_request(server_.stores, method, url.path, url.query, body);
         if (shutdown) server_.stopping = true;
         answer(std::move(reply), request.keep_alive() && !shutdown);
     }
@@ -153,16 +154,18 @@ Status listen(Server& server, std::uint16_t port) {
 
 }  // namespace
 
-Status run_server(std::uint16_t port) {
-    create_server_stores();
-    Server server;
+Status run_server(ServerStores& stores, std::uint16_t port) {
+    Server server{stores};
     if (auto failed = listen(server, port)) return failed;
     const std::uint16_t bound = server.acceptor.local_endpoint().port();
     std::fprintf(stderr, "[lumo-layout-viewer] serving on http://127.0.0.1:%u\n", static_cast<unsigned>(bound));
-    std::thread([bound] { send_port_forward(register_body(bound)); }).detach();
+    const std::string& agent_host = stores.settings.port_forward_host;
+    const std::uint16_t agent_port = stores.settings.port_forward_port;
+    std::thread([agent_host, agent_port, bound] { send_port_forward(agent_host, agent_port, register_body(bound)); })
+        .detach();
     accept_next(server);
     server.context.run();
-    send_port_forward(unregister_body(bound));
+    send_port_forward(agent_host, agent_port, unregister_body(bound));
     beast::error_code ignored;
     server.acceptor.close(ignored);
     return std::nullopt;

@@ -5,12 +5,15 @@
 #include <cstdint>
 
 #include "common/error.h"
+#include "server/server_stores.h"
 
 namespace lumo {
 
-// Returns only when the server has stopped; fails only when it cannot listen
-// ("bind {port}: {reason}"). With port 0 the system picks one, and that port
-// is the one printed and announced.
-Status run_server(std::uint16_t port);
+// Serves `stores` (which must outlive the background threads requests start:
+// see lasting_server_stores) and announces the port to the agent named in
+// stores.settings. Returns only when the server has stopped; fails only when
+// it cannot listen ("bind {port}: {reason}"). With port 0 the system picks
+// one, and that port is the one printed and announced.
+Status run_server(ServerStores& stores, std::uint16_t port);
 
 }  // namespace lumo

@@ -4,24 +4,23 @@
 #include <utility>
 #include <vector>
 
-#include "enrich/enrich_cache.h"
 #include "pcb_draw/board_document.h"
-#include "server/server_state.h"
+#include "server/enrich_cache.h"
 
 namespace lumo {
 
-Status load_board(const std::string& name, std::string_view board_text) {
-    RenderedBoard board = render_board(board_text);
-    std::vector<std::pair<std::string, std::string>> parts;
+Status load_board(ServerStores& stores, const std::string& name, std::string_view board_text) {
+    RenderedBoard board = render_board(board_text, service_settings(stores.settings));
+    std::vector<PartNumbers> parts;
     for (const auto& c : board.meta.components)
-        if (!c.mpn.empty()) parts.emplace_back(c.mpn, c.lcsc);
+        if (!c.mpn.empty()) parts.push_back({c.mpn, c.lcsc});
     BoardState state{name, std::move(board.svg), meta_to_json(board.meta, JsonStyle::compact)};
     {
-        std::lock_guard guard(board_state.lock);
-        board_state.value = std::move(state);
+        std::lock_guard guard(stores.board.lock);
+        stores.board.value = std::move(state);
     }
     // refresh the board's parts in the background
-    if (!parts.empty()) std::thread(warm_enrichment, std::move(parts)).detach();
+    if (!parts.empty()) std::thread(warm_enrichment, std::ref(stores), std::move(parts)).detach();
     return std::nullopt;
 }
 

@@ -4,10 +4,13 @@
 #include <string_view>
 
 #include "common/error.h"
+#include "server/server_stores.h"
 
 namespace lumo {
 
-// Renders the board text and stores it with its compact metadata under `name`.
-Status load_board(const std::string& name, std::string_view board_text);
+// Renders the board text with the export service of stores.settings, stores
+// it with its compact metadata under `name`, and refreshes the enrichment of
+// its parts on a background thread.
+Status load_board(ServerStores& stores, const std::string& name, std::string_view board_text);
 
 }  // namespace lumo

@@ -8,25 +8,19 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <memory>
-
-#ifndef LUMO_PORT_FORWARD_HOST_DEFAULT
-#define LUMO_PORT_FORWARD_HOST_DEFAULT "host.docker.internal"
-#endif
 
 namespace lumo {
 namespace {
 
-constexpr const char* kAgentPort = "47084";
 constexpr int kTimeoutMs = 800;
 
-// A TCP connection to the first address of `host`, or -1.
-int connect_with_timeout(const std::string& host) {
+// A TCP connection to `port` on the first address of `host`, or -1.
+int connect_with_timeout(const std::string& host, std::uint16_t port) {
     addrinfo hints{};
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), kAgentPort, &hints, &found) != 0 || found == nullptr) return -1;
+    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || found == nullptr) return -1;
     const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, freeaddrinfo);
     const int fd = socket(found->ai_family, found->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, found->ai_protocol);
     if (fd < 0) return -1;
@@ -56,20 +50,14 @@ std::string unregister_body(std::uint16_t port) {
     return "{\"port\":" + std::to_string(port) + ",\"action\":\"unregister\"}";
 }
 
-std::string port_forward_host() {
-    const char* host = std::getenv("LUMO_PORT_FORWARD_HOST");
-    return host && *host ? host : LUMO_PORT_FORWARD_HOST_DEFAULT;
-}
-
 std::string port_forward_request(const std::string& host, const std::string& body) {
     return "POST /port-forward HTTP/1.1\r\nHost: " + host +
            "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
            "\r\nConnection: close\r\n\r\n" + body;
 }
 
-void send_port_forward(const std::string& body) {
-    const std::string host = port_forward_host();
-    const int fd = connect_with_timeout(host);
+void send_port_forward(const std::string& host, std::uint16_t port, const std::string& body) {
+    const int fd = connect_with_timeout(host, port);
     if (fd < 0) return;
     const timeval timeout{0, kTimeoutMs * 1000};
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);

@@ -9,14 +9,11 @@ namespace lumo {
 std::string register_body(std::uint16_t port);
 std::string unregister_body(std::uint16_t port);
 
-// The agent's host name: LUMO_PORT_FORWARD_HOST, else the built-in default.
-std::string port_forward_host();
-
 // The whole HTTP request sent to the agent for `body`.
 std::string port_forward_request(const std::string& host, const std::string& body);
 
-// POSTs `body` to the agent on port 47084 with 800 ms connect and write
-// time-outs. Every failure ends the attempt silently.
-void send_port_forward(const std::string& body);
+// POSTs `body` to the agent at `host` and `port` with 800 ms connect and
+// write time-outs. Every failure ends the attempt silently.
+void send_port_forward(const std::string& host, std::uint16_t port, const std::string& body);
 
 }  // namespace lumo

@@ -5,10 +5,10 @@
 #include "common/assets.h"
 #include "common/file_io.h"
 #include "common/json_writer.h"
-#include "enrich/enrich_cache.h"
+#include "server/enrich_cache.h"
 #include "server/eval_relay.h"
 #include "server/load_board.h"
-#include "server/server_state.h"
+#include "server/server_stores.h"
 
 namespace lumo {
 namespace {
@@ -42,10 +42,10 @@ Response static_reply(std::string_view type, std::string_view body) {
 }
 
 /* {"name":N,"svg":S,"meta":M} with M inserted as stored, or "{}" with no board */
-Response state_reply() {
-    std::lock_guard guard(board_state.lock);
-    if (!board_state.value) return json_reply("{}");
-    const BoardState& b = *board_state.value;
+Response state_reply(ServerStores& stores) {
+    std::lock_guard guard(stores.board.lock);
+    if (!stores.board.value) return json_reply("{}");
+    const BoardState& b = *stores.board.value;
     std::string out;
     out.reserve(b.svg.size() + b.svg.size() / 16 + b.meta.size() + b.name.size() + 32);
     out += "{\"name\":";
@@ -67,19 +67,19 @@ std::string string_member(const nlohmann::json& doc, const char* name, std::stri
 }
 
 // A board text to render, or a client's own drawing and metadata.
-Response load_reply(std::string_view body) {
+Response load_reply(ServerStores& stores, std::string_view body) {
     const auto doc = nlohmann::json::parse(body, nullptr, false);
     if (doc.is_discarded()) return json_reply(R"({"ok":true})");
     const bool has_board = doc.is_object() && doc.contains("kicadPcb") && doc["kicadPcb"].is_string();
     if (has_board) {
-        const auto failed = load_board(string_member(doc, "name", "board"), doc["kicadPcb"].get<std::string>());
+        const auto failed = load_board(stores, string_member(doc, "name", "board"), doc["kicadPcb"].get<std::string>());
         if (!failed) return json_reply(R"({"ok":true})");
         return Response{422, "application/json", nlohmann::json{{"error", failed->message}, {"ok", false}}.dump()};
     }
     BoardState state{string_member(doc, "name", ""), string_member(doc, "svg", ""), "{}"};
     if (doc.is_object() && doc.contains("meta")) state.meta = doc["meta"].dump();
-    std::lock_guard guard(board_state.lock);
-    board_state.value = std::move(state);
+    std::lock_guard guard(stores.board.lock);
+    stores.board.value = std::move(state);
     return json_reply(R"({"ok":true})");
 }
 
@@ -104,23 +104,24 @@ std::map<std::string, std::string> parse_query(std::string_view query) {
     return values;
 }
 
-Response route_request(std::string_view method, std::string_view path, std::string_view query, std::string_view body) {
+Response route_request(ServerStores& stores, std::string_view method, std::string_view path, std::string_view query,
+                       std::string_view body) {
     const bool get = method == "GET", post = method == "POST";
     if (get && (path == "/" || path == "/index.html")) return static_reply("text/html; charset=utf-8", app_page());
     if (get && path == "/viewer.js") return static_reply("application/javascript", viewer_script());
     if (get && path == "/favicon.svg") return static_reply("image/svg+xml", favicon_svg());
-    if (get && path == "/state") return state_reply();
-    if (get && path == "/enrich") return enrich_reply(query);
-    if (get && path == "/eval/pending") return take_pending_snippet();
-    if (get && path == "/console") return console_reply();
-    if (post && path == "/load") return load_reply(body);
-    if (post && path == "/eval") return queue_snippet(body);
-    if (post && path == "/console") return add_console_line(body);
+    if (get && path == "/state") return state_reply(stores);
+    if (get && path == "/enrich") return enrich_reply(stores, query);
+    if (get && path == "/eval/pending") return take_pending_snippet(stores);
+    if (get && path == "/console") return console_reply(stores);
+    if (post && path == "/load") return load_reply(stores, body);
+    if (post && path == "/eval") return queue_snippet(stores, body);
+    if (post && path == "/console") return add_console_line(stores, body);
     if (post && path == "/shutdown") return json_reply(R"({"ok":true})");
     if (path.starts_with("/eval/")) {
         const std::string_view rest = path.substr(6);
-        if (post && rest.ends_with("/result")) return store_result(rest.substr(0, rest.size() - 7), body);
-        return poll_result(rest);
+        if (post && rest.ends_with("/result")) return store_result(stores, rest.substr(0, rest.size() - 7), body);
+        return poll_result(stores, rest);
     }
     return not_found_reply();
 }

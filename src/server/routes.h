@@ -7,6 +7,8 @@
 
 namespace lumo {
 
+struct ServerStores;
+
 struct Response {
     int status = 200;
     std::string content_type = "application/json";
@@ -19,6 +21,9 @@ Response not_found_reply();
 // Key -> form-decoded value; later keys replace earlier ones.
 std::map<std::string, std::string> parse_query(std::string_view query);
 
-Response route_request(std::string_view method, std::string_view path, std::string_view query, std::string_view body);
+// The answer to one request (the body already checked to be UTF-8, else
+// empty), reading and updating `stores`.
+Response route_request(ServerStores& stores, std::string_view method, std::string_view path, std::string_view query,
+                       std::string_view body);
 
 }  // namespace lumo

@@ -28,7 +28,9 @@ before(async () => {
   chromium = await launch();
   server = spawn(binary, ['serve', '--file', join(root, 'examples', 'demo.kicad_pcb'), '--port', '0'], {
     env: {
-      ...process.env, KICAD_SERVICE_API: 'http://127.0.0.1:1', LUMO_PORT_FORWARD_HOST: '127.0.0.1',
+      ...process.env, KICAD_SERVICE_API: 'http://127.0.0.1:1',
+      // nothing listens on port 1: the announcement reaches no agent
+      LUMO_PORT_FORWARD_HOST: '127.0.0.1', LUMO_PORT_FORWARD_PORT: '1',
       PATH: `${fakeTools()}:${process.env.PATH}`,
     },
     stdio: ['ignore', 'ignore', 'pipe'],

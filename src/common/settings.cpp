@@ -1,0 +1,55 @@
+#include "common/settings.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cstdlib>
+#include <string_view>
+
+#include "common/file_io.h"
+
+namespace lumo {
+namespace {
+
+std::string service_url(const char* configured) {
+    std::string base = configured && find_invalid_utf8(configured) == std::string_view::npos
+                           ? std::string(configured)
+                           : std::string(LUMO_KICAD_SERVICE_DEFAULT);
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base;
+}
+
+std::string non_empty_or(const char* configured, const char* fallback) {
+    return configured && *configured ? configured : fallback;
+}
+
+// Decimal digits only, 1 to 65535.
+std::uint16_t port_or(const char* configured, std::uint16_t fallback) {
+    const std::string_view text = configured ? configured : "";
+    unsigned value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const bool whole = ec == std::errc() && end == text.data() + text.size();
+    return whole && value >= 1 && value <= 65535 ? static_cast<std::uint16_t>(value) : fallback;
+}
+
+// Leading white space, a sign and digits, the rest ignored (as atoi reads it);
+// anything not above 0 means no cap.
+int timeout_cap(const char* configured) {
+    if (!configured) return 0;
+    const long seconds = std::strtol(configured, nullptr, 10);
+    return static_cast<int>(std::clamp<long>(seconds, 0, INT_MAX));
+}
+
+}  // namespace
+
+Settings settings_from_environment() {
+    Settings settings;
+    settings.service_url = service_url(std::getenv("KICAD_SERVICE_API"));
+    settings.port_forward_host = non_empty_or(std::getenv("LUMO_PORT_FORWARD_HOST"), LUMO_PORT_FORWARD_HOST_DEFAULT);
+    settings.port_forward_port = port_or(std::getenv("LUMO_PORT_FORWARD_PORT"), settings.port_forward_port);
+    settings.wiki_base = non_empty_or(std::getenv("LUMO_WIKI_BASE"), LUMO_WIKI_BASE_DEFAULT);
+    settings.tool_timeout_cap_seconds = timeout_cap(std::getenv("LUMO_TOOL_TIMEOUT_SECONDS"));
+    return settings;
+}
+
+}  // namespace lumo

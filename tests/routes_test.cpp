@@ -1,0 +1,184 @@
+// The live server's route table in-process: requests handed straight to
+// route_request over a fresh set of stores.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+#include "common/assets.h"
+#include "server/eval_relay.h"
+#include "server/load_board.h"
+#include "server/routes.h"
+#include "server/server_stores.h"
+#include "test_settings.h"
+
+namespace lumo {
+namespace {
+
+using lumo::testing::test_settings;
+
+std::string example_board() {
+    std::ifstream in(std::string(LUMO_SOURCE_DIR) + "/examples/demo.kicad_pcb");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Requests with a body (POST) and without (GET), answered from `stores`.
+struct Client {
+    ServerStores& stores;
+    std::string post(std::string_view path, std::string_view body) {
+        return route_request(stores, "POST", path, "", body).body;
+    }
+    std::string get(std::string_view path) { return route_request(stores, "GET", path, "", "").body; }
+};
+
+TEST(RouteTable, RequestsAndAnswers) {
+    ServerStores stores{.settings = test_settings()};
+    const std::string json = "application/json", not_found = R"({"error":"not found"})";
+    const struct {
+        const char* method;
+        const char* path;
+        const char* query;
+        const char* body;
+        int status;
+        std::string type;
+        std::string answer;
+    } cases[] = {
+        {"GET", "/state", "", "", 200, json, "{}"},
+        {"GET", "/state", "x=1", "", 200, json, "{}"},
+        {"GET", "/state/", "", "", 404, json, not_found},
+        {"GET", "/", "", "", 200, "text/html; charset=utf-8", std::string(app_page())},
+        {"GET", "/index.html", "", "", 200, "text/html; charset=utf-8", std::string(app_page())},
+        {"POST", "/index.html", "", "", 404, json, not_found},
+        {"HEAD", "/", "", "", 404, json, not_found},
+        {"GET", "/viewer.js", "", "", 200, "application/javascript", std::string(viewer_script())},
+        {"GET", "/favicon.svg", "", "", 200, "image/svg+xml", std::string(favicon_svg())},
+        {"GET", "/load", "", "", 404, json, not_found},
+        {"GET", "/shutdown", "", "", 404, json, not_found},
+        {"POST", "/shutdown", "", "", 200, json, R"({"ok":true})"},
+        {"GET", "/eval", "", "", 404, json, not_found},
+        {"OPTIONS", "/state", "", "", 404, json, not_found},
+        {"BREW", "/viewer.js", "", "", 404, json, not_found},
+        {"GET", "/console", "", "", 200, json, R"({"lines":[]})"},
+        {"GET", "/eval/pending", "", "", 200, json, "{}"},
+        {"POST", "/eval/pending", "", "", 404, json, not_found},
+        {"GET", "/eval/", "", "", 404, json, not_found},
+        {"GET", "/eval/abc", "", "", 404, json, not_found},
+        {"GET", "/eval/-1", "", "", 404, json, not_found},
+        {"GET", "/eval/18446744073709551616", "", "", 404, json, not_found},
+        {"GET", "/eval/18446744073709551615", "", "", 200, json, R"({"done":false})"},
+        {"DELETE", "/eval/+7", "", "", 200, json, R"({"done":false})"},
+        {"POST", "/eval/abc/result", "", "42", 200, json, R"({"ok":true})"},
+        {"GET", "/eval/3/result", "", "", 404, json, not_found},
+        {"GET", "/enrich", "", "", 200, json, "{}"},
+        {"GET", "/enrich", "mpn=&lcsc=C1", "", 200, json, "{}"},
+        {"POST", "/enrich", "mpn=x", "", 404, json, not_found},
+    };
+    for (const auto& c : cases) {
+        const Response answer = route_request(stores, c.method, c.path, c.query, c.body);
+        const std::string label = std::string(c.method) + " " + c.path + "?" + c.query;
+        EXPECT_EQ(answer.status, c.status) << label;
+        EXPECT_EQ(answer.content_type, c.type) << label;
+        EXPECT_EQ(answer.body, c.answer) << label;
+    }
+}
+
+TEST(EvalRelay, SnippetsResultsAndConsole) {
+    ServerStores stores{.settings = test_settings()};
+    Client client{stores};
+    EXPECT_EQ(client.post("/eval", R"({"code":"document.title"})"), R"({"id":"1"})");
+    EXPECT_EQ(client.post("/eval", "not json"), R"({"id":"2"})");
+    EXPECT_EQ(client.get("/eval/pending"), R"({"code":"document.title","id":"1"})");
+    EXPECT_EQ(client.get("/eval/pending"), R"({"code":"","id":"2"})");
+    EXPECT_EQ(client.get("/eval/pending"), "{}");
+    EXPECT_EQ(client.get("/eval/1"), R"({"done":false})");
+    EXPECT_EQ(client.post("/eval/1/result", "42"), R"({"ok":true})");
+    EXPECT_EQ(client.get("/eval/1"), R"({"done":true,"result":42})");
+    EXPECT_EQ(client.get("/eval/+1"), R"({"done":true,"result":42})");
+    EXPECT_EQ(client.post("/eval/1/result", R"({"b":[1,"é"],"a":null})"), R"({"ok":true})");
+    EXPECT_EQ(client.get("/eval/1"), R"({"done":true,"result":{"a":null,"b":[1,"é"]}})");
+    EXPECT_EQ(client.post("/eval/1/result", "{broken"), R"({"ok":true})");
+    EXPECT_EQ(client.get("/eval/1"), R"({"done":true,"result":{"a":null,"b":[1,"é"]}})");
+
+    EXPECT_EQ(client.post("/console", R"({"msg":"hi"})"), R"({"ok":true})");
+    EXPECT_EQ(client.post("/console", "nope"), R"({"ok":true})");
+    EXPECT_EQ(client.post("/console", R"({"level":"warn","msg":"a\"b"})"), R"({"ok":true})");
+    EXPECT_EQ(client.get("/console"), R"({"lines":["[log] hi","[warn] a\"b"]})");
+    for (int i = 0; i < 500; ++i) client.post("/console", R"({"msg":")" + std::to_string(i) + "\"}");
+    const auto lines = nlohmann::json::parse(client.get("/console"))["lines"];
+    EXPECT_EQ(lines.size(), 500u);
+    EXPECT_EQ(lines.front(), "[log] 0");
+    EXPECT_EQ(lines.back(), "[log] 499");
+}
+
+TEST(EvalRelay, StoresAreTheirOwn) {
+    ServerStores first{.settings = test_settings()}, second{.settings = test_settings()};
+    Client a{first}, b{second};
+    EXPECT_EQ(a.post("/eval", R"({"code":"1"})"), R"({"id":"1"})");
+    EXPECT_EQ(b.post("/eval", R"({"code":"2"})"), R"({"id":"1"})");
+    a.post("/console", R"({"msg":"only in the first"})");
+    EXPECT_EQ(b.get("/console"), R"({"lines":[]})");
+    EXPECT_EQ(b.get("/eval/pending"), R"({"code":"2","id":"1"})");
+}
+
+TEST(LoadRoute, BoardsAndClientDrawings) {
+    // loading a board with part numbers starts a warm-up thread that keeps using the stores
+    ServerStores& stores = lasting_server_stores(test_settings());
+    Client client{stores};
+    ::testing::internal::CaptureStderr();
+    ASSERT_FALSE(load_board(stores, "demo", example_board()));
+    const auto state = [&] { return nlohmann::json::parse(client.get("/state")); };
+    auto s = state();
+    EXPECT_EQ(s["name"], "demo");
+    EXPECT_TRUE(s["svg"].get<std::string>().starts_with("<svg xmlns="));
+    EXPECT_EQ(s["meta"]["components"].size(), 6u);
+    const std::string raw = client.get("/state");
+    EXPECT_TRUE(raw.starts_with(R"({"name":"demo","svg":"<svg xmlns=\"http://www.w3.org/2000/svg\")"));
+    EXPECT_NE(raw.find(R"(,"meta":{"width_mm":40.0,"height_mm":22.0,)"), std::string::npos);  // stored text, not re-encoded
+
+    EXPECT_EQ(client.post("/load", "not json"), R"({"ok":true})");
+    EXPECT_EQ(state()["name"], "demo");
+
+    EXPECT_EQ(client.post("/load", R"({"name":"x","svg":"<svg/>","meta":{"b":1,"a":2}})"), R"({"ok":true})");
+    EXPECT_EQ(client.get("/state"), R"({"name":"x","svg":"<svg/>","meta":{"a":2,"b":1}})");
+    EXPECT_EQ(client.post("/load", "{}"), R"({"ok":true})");
+    EXPECT_EQ(client.get("/state"), R"({"name":"","svg":"","meta":{}})");
+    EXPECT_EQ(client.post("/load", R"({"meta":null})"), R"({"ok":true})");
+    EXPECT_EQ(client.get("/state"), R"({"name":"","svg":"","meta":null})");
+
+    EXPECT_EQ(client.post("/load", nlohmann::json{{"kicadPcb", example_board()}}.dump()), R"({"ok":true})");
+    s = state();
+    EXPECT_EQ(s["name"], "board");
+    EXPECT_EQ(s["meta"]["pad_count"], 10);
+    EXPECT_EQ(client.post("/load", R"x({"kicadPcb":"(kicad_pcb)","name":"empty"})x"), R"({"ok":true})");
+    EXPECT_EQ(state()["name"], "empty");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("service-kicad unavailable"), std::string::npos) << err;  // rendered with the stores' service
+}
+
+TEST(ParseQuery, SplittingAndFormDecoding) {
+    const auto q = parse_query("a=a%2Bb+c&b=%zz&c=%C3%A9&d=%&e&f=x=y&a2=&&g=%4&h=%c3%28");
+    EXPECT_EQ(q.at("a"), "a+b c");
+    EXPECT_EQ(q.at("b"), "%zz");
+    EXPECT_EQ(q.at("c"), "é");
+    EXPECT_EQ(q.at("d"), "%");
+    EXPECT_EQ(q.at("e"), "");
+    EXPECT_EQ(q.at("f"), "x=y");
+    EXPECT_EQ(q.at("g"), "%4");
+    EXPECT_EQ(q.at("h"), "\xEF\xBF\xBD(");
+    EXPECT_TRUE(q.contains(""));  // the empty piece between && counts
+    EXPECT_EQ(parse_query("k=1&k=2").at("k"), "2");
+}
+
+TEST(EvalIds, DigitsWithOptionalPlus) {
+    EXPECT_EQ(parse_eval_id("42"), 42u);
+    EXPECT_EQ(parse_eval_id("+3"), 3u);
+    EXPECT_EQ(parse_eval_id("18446744073709551615"), 18446744073709551615u);
+    for (const char* bad : {"", "+", "-1", " 1", "1a", "++1", "18446744073709551616"}) EXPECT_FALSE(parse_eval_id(bad)) << bad;
+}
+
+}  // namespace
+}  // namespace lumo
