@@ -64,12 +64,15 @@ bool process_running(const std::string& cmdline) {
 TEST(RunTool, AToolPastItsTimeOutIsKilledWithItsChildren) {
     FakeTools tools;
     ToolsOnPath on_path(tools);
-    tools.sleep_first("lumo-wiki", 37);
+    tools.sleep_first("lumo-wiki", 41);  // a duration no other test sleeps
     tools.answer("lumo-wiki", "late");
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(run_tool("lumo-wiki", {}, 1));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
-    EXPECT_FALSE(process_running(std::string("sleep\0" "37\0", 9)));
+    // the killed sleep may take a moment to leave the process table
+    const std::string sleeper("sleep\0" "41\0", 9);
+    for (int i = 0; i < 100 && process_running(sleeper); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(process_running(sleeper));
 }
 
 TEST(EnrichLookup, RulesOfBothTools) {
