@@ -220,6 +220,7 @@ TEST(BoardFormat, KiCad6AndLaterBoardsOnly) {
         {"(kicad_pcb (version 20211014) (generator pcbnew))", nullptr},
         {"\xEF\xBB\xBF\n  (kicad_pcb\n\t(version 20241229)\n)", nullptr},
         {"(kicad_pcb (footprint \"x\" (at 0 0)))", nullptr},  // no version: the footprints tell
+        {"(kicad_pcb)", nullptr},
         {"(kicad_pcb (version 20171130) (host pcbnew 5.1.9) (module R_0603 (layer F.Cu)))",
          "a KiCad 5 board (file format 20171130): open it in KiCad 6 or newer and save it, then try again"},
         {"(kicad_pcb (module R_0603 (layer F.Cu) (at 1 2)))",

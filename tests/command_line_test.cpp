@@ -116,6 +116,28 @@ TEST(CommandLine, NonUtf8InputFailsAtTheReadStep) {
     EXPECT_FALSE(fs::exists(dir.path / "o.svg"));
 }
 
+TEST(CommandLine, FilesThatAreNotKiCad6BoardsFailAtTheReadStep) {
+    TempDir dir;
+    const struct {
+        const char* content;
+        const char* cause;
+    } cases[] = {
+        {"(kicad_pcb (version 20171130) (host pcbnew 5.1.9)\n  (module R_0603 (layer F.Cu) (at 1 2)))",
+         "a KiCad 5 board (file format 20171130): open it in KiCad 6 or newer and save it, then try again"},
+        {"(kicad_sch (version 20231120))", "not a KiCad board: the file does not start with \"(kicad_pcb\""},
+    };
+    for (const auto& c : cases) {
+        const std::string board = dir.file("old.kicad_pcb", c.content);
+        for (const char* command : {"render", "embed"}) {
+            const auto run =
+                run_program({kBinary, command, "--file", board, "--out", (dir.path / "o.out").string()});
+            EXPECT_EQ(run.exit_code, 1) << command;
+            EXPECT_EQ(run.err, "Error: read " + board + "\n\nCaused by:\n    " + c.cause + "\n") << command;
+            EXPECT_FALSE(fs::exists(dir.path / "o.out")) << command;
+        }
+    }
+}
+
 // Renders go to a closed loopback port for the export service, so they are
 // self-rendered at once.
 struct NoService : lumo::testing::ServiceAt {

@@ -155,6 +155,13 @@ TEST(LoadRoute, BoardsAndClientDrawings) {
     EXPECT_EQ(s["meta"]["pad_count"], 10);
     EXPECT_EQ(client.post("/load", R"x({"kicadPcb":"(kicad_pcb)","name":"empty"})x"), R"({"ok":true})");
     EXPECT_EQ(state()["name"], "empty");
+    // a file that is not a KiCad 6+ board is refused with the reason, and the current board stays
+    Response refused = route_request(stores, "POST", "/load", "",
+                                     R"x({"kicadPcb":"(kicad_pcb (version 20171130) (module R (layer F.Cu)))"})x");
+    EXPECT_EQ(refused.status, 422);
+    EXPECT_EQ(nlohmann::json::parse(refused.body)["error"],
+              "a KiCad 5 board (file format 20171130): open it in KiCad 6 or newer and save it, then try again");
+    EXPECT_EQ(state()["name"], "empty");
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("service-kicad unavailable"), std::string::npos) << err;  // rendered with the stores' service
 }

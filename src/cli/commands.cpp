@@ -7,6 +7,7 @@
 #include "common/file_io.h"
 #include "common/number_format.h"
 #include "pcb_draw/board_document.h"
+#include "pcb_read/board_format.h"
 #include "sch/schematic_renderer.h"
 #include "server/http_server.h"
 #include "server/load_board.h"
@@ -20,8 +21,16 @@ Result<std::string> read_input(const std::string& path) {
     return text;
 }
 
+// A board's text, refused at the read step when it is not a KiCad 6+ board.
+Result<std::string> read_board(const std::string& path) {
+    auto text = read_input(path);
+    if (!text.ok()) return text;
+    if (auto refused = check_board_format(text.value())) return with_context(*refused, "read " + path);
+    return text;
+}
+
 Status run_render(const RenderOptions& options, const Settings& settings) {
-    const auto text = read_input(options.file);
+    const auto text = read_board(options.file);
     if (!text.ok()) return text.error();
     const RenderedBoard board = render_board(text.value(), service_settings(settings));
     if (auto failed = write_file(options.out, board.svg)) return with_context(*failed, "write " + options.out);
@@ -38,7 +47,7 @@ Status run_render(const RenderOptions& options, const Settings& settings) {
 }
 
 Status run_embed(const EmbedOptions& options, const Settings& settings) {
-    const auto text = read_input(options.file);
+    const auto text = read_board(options.file);
     if (!text.ok()) return text.error();
     const RenderedBoard board = render_board(text.value(), service_settings(settings));
     const std::string page = build_embed_page(board.svg, meta_to_json(board.meta, JsonStyle::compact));
@@ -74,7 +83,7 @@ Status run_serve(const ServeOptions& options, const Settings& settings) {
     // never destroyed, as the background threads may use them until the end.
     ServerStores& stores = lasting_server_stores(settings);
     if (options.file) {
-        const auto text = read_input(*options.file);
+        const auto text = read_board(*options.file);
         if (!text.ok()) return text.error();
         if (auto failed = load_board(stores, display_name(*options.file), text.value())) return failed;
         std::fprintf(stderr, "[lumo-layout-viewer] loaded %s\n", options.file->c_str());

@@ -29,8 +29,8 @@ Status check_board_format(std::string_view text) {
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     const std::size_t start = text.find_first_not_of(kWhiteSpace);
     const std::string_view body = start == std::string_view::npos ? std::string_view() : text.substr(start);
-    const bool board = body.starts_with("(kicad_pcb") &&
-                       (body.size() == 10 || kWhiteSpace.find(body[10]) != std::string_view::npos || body[10] == '(');
+    const std::string_view after = body.starts_with("(kicad_pcb") ? body.substr(10, 1) : "x";
+    const bool board = after.empty() || after.find_first_of(" \t\n\v\f\r()") == 0;
     if (!board) return Error{"not a KiCad board: the file does not start with \"(kicad_pcb\"", {}};
     const long version = format_version(body);
     const bool kicad5 = version >= 0 ? version < kFirstKiCad6Version

@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "pcb_draw/board_document.h"
+#include "pcb_read/board_format.h"
 #include "server/enrich_cache.h"
 
 namespace lumo {
 
 Status load_board(ServerStores& stores, const std::string& name, std::string_view board_text) {
+    if (auto refused = check_board_format(board_text)) return refused;  // the current board stays
     RenderedBoard board = render_board(board_text, service_settings(stores.settings));
     std::vector<PartNumbers> parts;
     for (const auto& c : board.meta.components)
