@@ -114,6 +114,28 @@ test('a layer checkbox hides its group and a layer name raises it', async () => 
     'lumo-layer-copperF');
 });
 
+test('inner copper layers get a dimmed tick box each that hides their copper and fills', async () => {
+  const board = writeBoard(dir, 'inner.kicad_pcb', `(kicad_pcb (version 20240108) (net 0 "") (net 1 "GND")
+    (segment (start 1 1) (end 9 1) (width 0.25) (layer "In2.Cu") (net 1))
+    (segment (start 1 2) (end 9 2) (width 0.25) (layer "F.Cu") (net 1))
+    (zone (net 1) (layers "In1.Cu") (filled_polygon (layer "In1.Cu") (pts (xy 0 0) (xy 5 0) (xy 5 5)))))`);
+  const page = await open(embedPage(board, dir, 'inner'));
+  const names = await page.locator('#layers .lyr-name').allTextContents();
+  assert.deepEqual(names.slice(-2), ['Copper · In1', 'Copper · In2']);
+  const opacity = (key) => page.locator('.lumo-layer-' + key).evaluate((g) => g.style.opacity);
+  assert.equal(await opacity('copperIn2'), '0.4');
+  assert.equal(await opacity('zoneIn1'), '0.4');
+  // a lit net shows on every layer: its inner groups come up to full strength
+  await page.evaluate(() => window.LumoPcb.highlightNet(1));
+  assert.equal(await page.locator('.lumo-layer-copperIn2').evaluate((g) => getComputedStyle(g).opacity), '1');
+  assert.equal(await page.locator('.lumo-layer-copperIn2 [data-net="1"]').evaluate((l) => l.classList.contains('hl')), true);
+  await page.locator('#layers input[data-layer="In1"]').uncheck();
+  assert.equal(await page.locator('.lumo-layer-zoneIn1').evaluate((g) => g.style.display), 'none');
+  assert.equal(await page.locator('.lumo-layer-copperIn1').evaluate((g) => g.style.display), 'none');
+  assert.equal(await page.locator('.lumo-layer-copperIn2').evaluate((g) => g.style.display), '');
+  assert.deepEqual(page.problems, []);
+});
+
 test('the wheel zooms about the pointer and stops at its limits', async () => {
   const page = await open(examplePage);
   const [x0, y0, w0] = await viewBox(page);
