@@ -137,7 +137,7 @@ TEST(ServerLoad, BoardsAndClientDrawings) {
     EXPECT_EQ(http("POST", server.url("/load"), board.dump()).body, R"({"ok":true})");
     s = state();
     EXPECT_EQ(s["name"], "board");
-    EXPECT_EQ(s["meta"]["pad_count"], 10);
+    EXPECT_EQ(s["meta"]["pad_count"], 11);
 
     // a 20 MB board: many copies of one segment
     std::string big = "(kicad_pcb (net 0 \"\") (net 1 \"GND\")";

@@ -49,17 +49,31 @@ struct GraphicPath {
     bool filled = false;  // only footprint polygons on silkscreen layers
 };
 
-/* (pad "1" smd roundrect (at 1 0 90) (size 1.2 0.8) (drill 0.4) (net 2 "GND")) */
+/* (pad "1" thru_hole roundrect (at 1 0 90) (size 1.2 0.8) (drill oval 0.4 0.6 (offset 0.1 0))
+        (layers "*.Cu" "*.Mask") (roundrect_rratio 0.25) (net 2 "GND")) */
 struct Pad {
     std::string reference;  // the owning footprint's Reference
-    std::string number;
-    std::string shape;      // "rect", "roundrect", "circle", "oval" ...
+    std::string number;     // empty for unnamed pads (mounting holes, paste apertures)
+    std::string shape;      // "rect", "roundrect", "circle", "oval", "trapezoid", "custom"
     std::string pad_type;   // "smd", "thru_hole", "np_thru_hole" ...
-    double x = 0, y = 0;    // centre, board coordinates
-    double rotation = 0;    // pad angle plus footprint angle, degrees
+    double x = 0, y = 0;    // the pad's position (the hole's centre), board coordinates
+    double rotation = 0;    // the pad's own angle as written (already turned with its footprint), degrees
     double width = 0, height = 0;  // as written, before rotation
-    double drill = 0;
-    char side = 'F';        // 'F' or 'B', the footprint's side
+    double drill = 0;              // hole width; 0 without a hole
+    double drill_height = 0;       // hole height: the width again for a round hole, more or less for a slot
+    // From the position to the copper's centre, in the pad's frame before its rotation.
+    double offset_x = 0, offset_y = 0;
+    double roundrect_ratio = 0.25;  // corner radius over the smaller side
+    double chamfer_ratio = 0;       // chamfer over the smaller side
+    std::array<bool, 4> chamfered{};  // top left, top right, bottom left, bottom right
+    double delta_x = 0, delta_y = 0;  // trapezoid: rect_delta as written
+    std::string anchor = "circle";    // custom pads: "circle" or "rect", of the pad's size
+    // Custom pads: the primitives, placed at the copper's centre before the
+    // pad's rotation (the drawing turns them with the anchor).
+    std::vector<GraphicPath> primitives{};
+    bool on_front = true;   // drawn on the front copper
+    bool on_back = false;   // drawn on the back copper
+    char side = 'F';        // 'F' or 'B': a one-sided pad's own side, else the footprint's
     std::uint32_t net = 0;
 };
 
