@@ -11,6 +11,7 @@
 #include "common/file_io.h"
 #include "fake_export_service.h"
 #include "pcb_draw/board_document.h"
+#include "pcb_read/board_scanner.h"
 #include "run_program.h"
 
 namespace lumo {
@@ -63,7 +64,11 @@ TEST(CorpusRender, BothVariantsAreWellFormedAndAgreeWithTheirMetadata) {
         const auto meta = nlohmann::json::parse(meta_to_json(self.meta, JsonStyle::indented));
         EXPECT_EQ(meta, nlohmann::json::parse(meta_to_json(served.meta, JsonStyle::compact))) << name;
         const std::size_t pads = meta["pad_count"], vias = meta["via_count"], tracks = meta["track_count"];
-        EXPECT_EQ(count(self.svg, "<g class=\"lumo-pad\""), pads) << name;
+        // pads with copper on both sides are drawn in both pad groups, every other pad once
+        std::size_t both_sides = 0;
+        for (const Pad& pad : scan_board(text.value()).pads) both_sides += pad.on_front && pad.on_back;
+        EXPECT_GT(both_sides, 0u) << name;
+        EXPECT_EQ(count(self.svg, "<g class=\"lumo-pad\""), pads + both_sides) << name;
         EXPECT_EQ(count(served.svg, "<g class=\"lumo-pad\""), pads) << name;
         EXPECT_EQ(count(self.svg, "<g class=\"lumo-via\""), vias) << name;
         EXPECT_EQ(count(served.svg, "<g class=\"lumo-via\""), vias) << name;

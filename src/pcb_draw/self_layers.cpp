@@ -110,24 +110,32 @@ void append_hole(std::string& out, double x, double y, double drill, std::string
     out += '"';
 }
 
-/* <g class="lumo-pad" data-net=… data-ref=… data-pad=… data-size="1.000×2.000" … stroke-width="0.03">body</g>hole */
+struct PadColours {
+    std::string_view group;  // fill and outline of the pad group
+    PadPaint paint;
+};
+
+constexpr PadColours kFrontPads{" fill=\"#c83434\" stroke=\"#ef5350\"", {"", "", "#c83434"}};
+constexpr PadColours kBackPads{" fill=\"#3d6fb5\" stroke=\"#5a8fd0\"", {"", "", "#3d6fb5"}};
+
+bool is_on(const Pad& p, char side) { return side == 'B' ? p.on_back : p.on_front; }
+
+/* <g class="lumo-pad" data-net=… data-ref=… data-pad=… data-size="1.000×2.000" … stroke-width="0.03">body</g>
+   for every pad with copper on the side, then their holes, so that no pad covers a hole */
 void append_pads(std::string& out, const BoardModel& m, char side) {
-    const bool back = side == 'B';
+    const PadColours& colours = side == 'B' ? kBackPads : kFrontPads;
     for (const auto& p : m.pads) {
-        if (p.side != side) continue;
+        if (!is_on(p, side)) continue;
         out += "<g class=\"lumo-pad\"";
-        append_pad_identity(out, p);
-        out += back ? " fill=\"#3d6fb5\" stroke=\"#5a8fd0\"" : " fill=\"#c83434\" stroke=\"#ef5350\"";
+        append_pad_identity(out, p, side);
+        out += colours.group;
         out += " stroke-width=\"0.03\">";
-        append_pad_rotation_open(out, p);
-        append_pad_body(out, p, "", "");
-        append_pad_rotation_close(out, p);
+        append_pad_shape(out, p, colours.paint);
         out += "</g>";
-        if (pad_has_hole(p)) {
-            append_hole(out, p.x, p.y, p.drill, "0.04");
-            out += " pointer-events=\"none\"/>";
-        }
     }
+    for (const auto& p : m.pads)
+        if (is_on(p, side) && pad_has_hole(p))
+            append_pad_hole(out, p, "", " fill=\"#161b22\" stroke=\"#555\" stroke-width=\"0.04\" pointer-events=\"none\"");
 }
 
 /* <g class="lumo-via" data-net="3"><circle … fill="#c08a3e"/><circle … stroke-width="0.03"/></g> */
