@@ -123,6 +123,23 @@ std::string group(const std::string& doc, const std::string& key) {
     return doc.substr(start, end - start - 4);  // less the closing "</g>"
 }
 
+TEST(PadSides, PadsWithoutOuterCopperGoBeneathTheOthers) {
+    BoardModel m;
+    Pad copper = pad("rect", 2, 2);
+    Pad paste = pad("rect", 1, 1);
+    paste.number = "";
+    paste.outer_copper = false;
+    m.pads = {copper, paste};
+    std::string doc;
+    write_self_layers(m, doc);
+    const std::string padF = group(doc, "padF");
+    EXPECT_LT(padF.find("data-pad=\"\""), padF.find("data-pad=\"1\""));
+    EXPECT_EQ(group(doc, "padB"), "");
+    const std::string overlay = write_overlay(m);
+    EXPECT_LT(overlay.find("data-pad=\"\""), overlay.find("data-pad=\"1\""));
+    EXPECT_NE(overlay.find("data-pad=\"1\""), std::string::npos);
+}
+
 TEST(PadSides, BothSidedPadsInBothGroupsOnceInTheOverlayHolesAfterBodies) {
     BoardModel m;
     Pad through = pad("circle", 2, 2);

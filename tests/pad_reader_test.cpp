@@ -51,16 +51,17 @@ TEST(PadReader, SidesComeFromThePadsOwnLayers) {
         const char* footprint_side;
         bool front, back;
         char side;
+        bool outer_copper;
     } cases[] = {
-        {R"("*.Cu" "*.Mask")", "B.Cu", true, true, 'B'},
-        {R"("*.Cu" "*.Mask")", "F.Cu", true, true, 'F'},
-        {R"("F.Cu" "In1.Cu" "B.Cu")", "F.Cu", true, true, 'F'},
-        {R"("B.Cu" "B.Mask")", "F.Cu", false, true, 'B'},
-        {R"("F.Cu" "F.Paste" "F.Mask")", "B.Cu", true, false, 'F'},
-        {R"(F.Cu F.Mask)", "B.Cu", true, false, 'F'},
-        {R"("F.Paste")", "B.Cu", false, true, 'B'},  // no outer copper: the footprint's side
-        {R"("In1.Cu" "In2.Cu")", "F.Cu", true, false, 'F'},
-        {R"("F.CuX")", "B.Cu", false, true, 'B'},
+        {R"("*.Cu" "*.Mask")", "B.Cu", true, true, 'B', true},
+        {R"("*.Cu" "*.Mask")", "F.Cu", true, true, 'F', true},
+        {R"("F.Cu" "In1.Cu" "B.Cu")", "F.Cu", true, true, 'F', true},
+        {R"("B.Cu" "B.Mask")", "F.Cu", false, true, 'B', true},
+        {R"("F.Cu" "F.Paste" "F.Mask")", "B.Cu", true, false, 'F', true},
+        {R"(F.Cu F.Mask)", "B.Cu", true, false, 'F', true},
+        {R"("F.Paste")", "B.Cu", false, true, 'B', false},  // no outer copper: the footprint's side
+        {R"("In1.Cu" "In2.Cu")", "F.Cu", true, false, 'F', false},
+        {R"("F.CuX")", "B.Cu", false, true, 'B', false},
     };
     for (const auto& c : cases) {
         const std::string text = std::string(R"((pad "1" thru_hole circle (at 0 0) (size 1 1) (drill 0.5) (layers )") +
@@ -69,6 +70,7 @@ TEST(PadReader, SidesComeFromThePadsOwnLayers) {
         EXPECT_EQ(pad.on_front, c.front) << c.layers << " on " << c.footprint_side;
         EXPECT_EQ(pad.on_back, c.back) << c.layers << " on " << c.footprint_side;
         EXPECT_EQ(pad.side, c.side) << c.layers << " on " << c.footprint_side;
+        EXPECT_EQ(pad.outer_copper, c.outer_copper) << c.layers << " on " << c.footprint_side;
     }
 }
 

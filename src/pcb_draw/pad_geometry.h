@@ -3,6 +3,7 @@
 // self-rendered document and the transparent pads of the interaction overlay.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pcb_read/board_model.h"
 
@@ -36,6 +37,15 @@ void append_pad_shape(std::string& out, const Pad& pad, const PadPaint& paint);
 // The identity attributes of a pad group: data-net, data-ref, data-pad,
 // data-size ("w×h"), data-shape and data-side (`side`), texts escaped.
 void append_pad_identity(std::string& out, const Pad& pad, char side);
+
+// Calls `visit` with the pads in drawing order: those without outer copper
+// first, beneath the others, each part in file order.
+template <class Visit>
+void for_each_pad_bottom_up(const std::vector<Pad>& pads, Visit&& visit) {
+    for (const bool copper : {false, true})
+        for (const Pad& p : pads)
+            if (p.outer_copper == copper) visit(p);
+}
 
 // Through-hole and unplated pads with a drill have a hole.
 bool pad_has_hole(const Pad& pad);

@@ -121,18 +121,18 @@ constexpr PadColours kBackPads{" fill=\"#3d6fb5\" stroke=\"#5a8fd0\"", {"", "", 
 bool is_on(const Pad& p, char side) { return side == 'B' ? p.on_back : p.on_front; }
 
 /* <g class="lumo-pad" data-net=… data-ref=… data-pad=… data-size="1.000×2.000" … stroke-width="0.03">body</g>
-   for every pad with copper on the side, then their holes, so that no pad covers a hole */
+   for every pad drawn on the side, bottom up, then their holes, so that no pad covers a hole */
 void append_pads(std::string& out, const BoardModel& m, char side) {
     const PadColours& colours = side == 'B' ? kBackPads : kFrontPads;
-    for (const auto& p : m.pads) {
-        if (!is_on(p, side)) continue;
+    for_each_pad_bottom_up(m.pads, [&](const Pad& p) {
+        if (!is_on(p, side)) return;
         out += "<g class=\"lumo-pad\"";
         append_pad_identity(out, p, side);
         out += colours.group;
         out += " stroke-width=\"0.03\">";
         append_pad_shape(out, p, colours.paint);
         out += "</g>";
-    }
+    });
     for (const auto& p : m.pads)
         if (is_on(p, side) && pad_has_hole(p))
             append_pad_hole(out, p, "", " fill=\"#161b22\" stroke=\"#555\" stroke-width=\"0.04\" pointer-events=\"none\"");

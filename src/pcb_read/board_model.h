@@ -42,11 +42,12 @@ struct ZoneFill {
     std::uint32_t net = 0;
 };
 
-// One stroke of the edge, fabrication, silkscreen or courtyard lists.
+// One stroke of the edge, fabrication, silkscreen or courtyard lists, or one
+// primitive of a custom pad.
 struct GraphicPath {
     std::string path;
-    double width = 0.1;   // 0.1 for board graphics, 0.12 for footprint graphics
-    bool filled = false;  // only footprint polygons on silkscreen layers
+    double width = 0.1;   // 0.1 for board graphics, 0.12 for footprint graphics, a primitive's own
+    bool filled = false;  // footprint polygons on silkscreen layers; filled pad primitives
 };
 
 /* (pad "1" thru_hole roundrect (at 1 0 90) (size 1.2 0.8) (drill oval 0.4 0.6 (offset 0.1 0))
@@ -73,6 +74,9 @@ struct Pad {
     std::vector<GraphicPath> primitives{};
     bool on_front = true;   // drawn on the front copper
     bool on_back = false;   // drawn on the back copper
+    // False for a pad without F.Cu or B.Cu (inner layers, paste or mask
+    // only): drawn on its footprint's side, beneath the pads with copper.
+    bool outer_copper = true;
     char side = 'F';        // 'F' or 'B': a one-sided pad's own side, else the footprint's
     std::uint32_t net = 0;
 };

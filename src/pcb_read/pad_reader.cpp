@@ -49,7 +49,8 @@ void read_sides(std::string_view item, char footprint_side, Pad& pad) {
             back = back || copper.back;
         }
     }
-    if (!front && !back) {
+    pad.outer_copper = front || back;
+    if (!pad.outer_copper) {
         front = footprint_side == 'F';
         back = !front;
     }

@@ -23,7 +23,9 @@ struct PadOwner {
 // decide the sides: "*.Cu" or both F.Cu and B.Cu draw the pad on both, with
 // the footprint's side as its own; one of them draws it on that side only;
 // a pad without outer copper (inner layers, paste or mask only) stays on
-// the footprint's side, so that every pad can still be seen and picked.
+// the footprint's side, so that every pad can still be seen, and is marked
+// so that the drawings put it beneath the pads with copper (a paste
+// aperture must not hide the pad it lies on).
 std::optional<Pad> read_pad(std::string_view block, const PadOwner& owner, const NetTable& nets);
 
 }  // namespace lumo
