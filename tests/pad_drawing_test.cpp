@@ -160,8 +160,8 @@ TEST(PadSides, BothSidedPadsInBothGroupsOnceInTheOverlayHolesAfterBodies) {
     const std::string square = R"(<rect x="9.500" y="19.500" width="1.000" height="1.000"/></g>)";
     const std::string hole = R"(<circle cx="10.000" cy="20.000" r="0.500" fill="#161b22" stroke="#555" )"
                              R"(stroke-width="0.04" pointer-events="none"/>)";
-    const std::string front_paint = R"( fill="#c83434" stroke="#ef5350" stroke-width="0.03">)";
-    const std::string back_paint = R"( fill="#3d6fb5" stroke="#5a8fd0" stroke-width="0.03">)";
+    const std::string front_paint = R"( fill="#c83434">)";
+    const std::string back_paint = R"( fill="#3d6fb5">)";
     EXPECT_EQ(group(doc, "padF"),
               "<g class=\"lumo-pad\"" + ids + "1\" data-size=\"2.000×2.000\" data-shape=\"circle\" data-side=\"F\"" +
                   front_paint + circle + "<g class=\"lumo-pad\"" + ids +

@@ -110,27 +110,20 @@ void append_hole(std::string& out, double x, double y, double drill, std::string
     out += '"';
 }
 
-struct PadColours {
-    std::string_view group;  // fill and outline of the pad group
-    PadPaint paint;
-};
-
-constexpr PadColours kFrontPads{" fill=\"#c83434\" stroke=\"#ef5350\"", {"", "", "#c83434"}};
-constexpr PadColours kBackPads{" fill=\"#3d6fb5\" stroke=\"#5a8fd0\"", {"", "", "#3d6fb5"}};
-
 bool is_on(const Pad& p, char side) { return side == 'B' ? p.on_back : p.on_front; }
 
-/* <g class="lumo-pad" data-net=… data-ref=… data-pad=… data-size="1.000×2.000" … stroke-width="0.03">body</g>
-   for every pad drawn on the side, bottom up, then their holes, so that no pad covers a hole */
+/* <g class="lumo-pad" data-net=… data-ref=… data-pad=… data-size="1.000×2.000" … fill="#c83434">body</g>
+   for every pad drawn on the side, bottom up, then their holes, so that no pad covers a hole. The
+   bodies have no outline, so that the copper is exactly as large as KiCad's. */
 void append_pads(std::string& out, const BoardModel& m, char side) {
-    const PadColours& colours = side == 'B' ? kBackPads : kFrontPads;
+    const std::string_view colour = side == 'B' ? "#3d6fb5" : "#c83434";
     for_each_pad_bottom_up(m.pads, [&](const Pad& p) {
         if (!is_on(p, side)) return;
         out += "<g class=\"lumo-pad\"";
         append_pad_identity(out, p, side);
-        out += colours.group;
-        out += " stroke-width=\"0.03\">";
-        append_pad_shape(out, p, colours.paint);
+        append_colour(out, "fill", colour);
+        out += '>';
+        append_pad_shape(out, p, PadPaint{"", "", colour});
         out += "</g>";
     });
     for (const auto& p : m.pads)
