@@ -64,11 +64,10 @@ TEST(CorpusRender, BothVariantsAreWellFormedAndAgreeWithTheirMetadata) {
         const auto meta = nlohmann::json::parse(meta_to_json(self.meta, JsonStyle::indented));
         EXPECT_EQ(meta, nlohmann::json::parse(meta_to_json(served.meta, JsonStyle::compact))) << name;
         const std::size_t pads = meta["pad_count"], vias = meta["via_count"], tracks = meta["track_count"];
-        // pads with copper on both sides are drawn in both pad groups, every other pad once
-        std::size_t both_sides = 0;
-        for (const Pad& pad : scan_board(text.value()).pads) both_sides += pad.on_front && pad.on_back;
-        EXPECT_GT(both_sides, 0u) << name;
-        EXPECT_EQ(count(self.svg, "<g class=\"lumo-pad\""), pads + both_sides) << name;
+        // the self-rendered pads: once in each pad group the pad is drawn in
+        std::size_t drawn = 0;
+        for (const Pad& pad : scan_board(text.value()).pads) drawn += pad.on_front + pad.on_back;
+        EXPECT_EQ(count(self.svg, "<g class=\"lumo-pad\""), drawn) << name;
         EXPECT_EQ(count(served.svg, "<g class=\"lumo-pad\""), pads) << name;
         EXPECT_EQ(count(self.svg, "<g class=\"lumo-via\""), vias) << name;
         EXPECT_EQ(count(served.svg, "<g class=\"lumo-via\""), vias) << name;

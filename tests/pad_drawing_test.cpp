@@ -140,7 +140,7 @@ TEST(PadSides, PadsWithoutOuterCopperGoBeneathTheOthers) {
     EXPECT_NE(overlay.find("data-pad=\"1\""), std::string::npos);
 }
 
-TEST(PadSides, BothSidedPadsInBothGroupsOnceInTheOverlayHolesAfterBodies) {
+TEST(PadSides, EachPadInTheGroupsOfItsCopperOnceInTheOverlayHolesAfterBodies) {
     BoardModel m;
     Pad through = pad("circle", 2, 2);
     through.pad_type = "thru_hole";
@@ -152,7 +152,12 @@ TEST(PadSides, BothSidedPadsInBothGroupsOnceInTheOverlayHolesAfterBodies) {
     Pad back = pad("rect", 1, 1);
     back.number = "3";
     back.on_front = false, back.on_back = true, back.side = 'B';
-    m.pads = {through, front, back};
+    Pad bare = pad("circle", 3, 3);  // an unplated hole with no copper
+    bare.number = "4";
+    bare.pad_type = "np_thru_hole";
+    bare.drill = bare.drill_height = 3;
+    bare.on_front = bare.on_back = bare.outer_copper = false;
+    m.pads = {through, front, back, bare};
     std::string doc;
     write_self_layers(m, doc);
     const std::string ids = R"( data-net="3" data-ref="R1" data-pad=")";
@@ -175,6 +180,8 @@ TEST(PadSides, BothSidedPadsInBothGroupsOnceInTheOverlayHolesAfterBodies) {
                              "style=\"--hlc:#4d7fc4\"><circle class=\"pad-body\"";
     ASSERT_NE(overlay.find(once), std::string::npos);
     EXPECT_EQ(overlay.find("data-pad=\"1\""), overlay.rfind("data-pad=\"1\""));  // once, on its footprint's side
+    EXPECT_NE(overlay.find("data-pad=\"4\""), std::string::npos);  // the bare hole only in the overlay
+    EXPECT_EQ(doc.find("data-pad=\"4\""), std::string::npos);
 }
 
 }  // namespace

@@ -74,6 +74,29 @@ TEST(PadReader, SidesComeFromThePadsOwnLayers) {
     }
 }
 
+TEST(PadReader, UnplatedHolesThatCoverTheirPadHaveNoCopper) {
+    const struct {
+        const char* fields;
+        bool copper;
+    } cases[] = {
+        {"np_thru_hole circle (at 0 0) (size 3 3) (drill 3)", false},
+        {"np_thru_hole circle (at 0 0) (size 3 3) (drill 3.2)", false},
+        {"np_thru_hole circle (at 0 0) (size 4 4) (drill 3)", true},
+        {"np_thru_hole circle (at 0 0) (size 3 3) (drill 3 (offset 0.5 0))", true},
+        {"np_thru_hole oval (at 0 0) (size 2 3) (drill oval 2 3)", false},
+        {"np_thru_hole oval (at 0 0) (size 2 3) (drill oval 2 2.5)", true},
+        {"np_thru_hole rect (at 0 0) (size 3 3) (drill 3)", true},
+        {"thru_hole circle (at 0 0) (size 3 3) (drill 3)", true},
+    };
+    for (const auto& c : cases) {
+        const Pad pad = only_pad(std::string("(pad \"\" ") + c.fields + " (layers \"*.Cu\" \"*.Mask\"))", "B.Cu");
+        EXPECT_EQ(pad.outer_copper, c.copper) << c.fields;
+        EXPECT_EQ(pad.on_front, c.copper) << c.fields;
+        EXPECT_EQ(pad.on_back, c.copper) << c.fields;
+        EXPECT_EQ(pad.side, 'B') << c.fields;
+    }
+}
+
 TEST(PadReader, DrillSizesAndOffset) {
     const struct {
         const char* fields;

@@ -72,10 +72,12 @@ struct Pad {
     // Custom pads: the primitives, placed at the copper's centre before the
     // pad's rotation (the drawing turns them with the anchor).
     std::vector<GraphicPath> primitives{};
-    bool on_front = true;   // drawn on the front copper
-    bool on_back = false;   // drawn on the back copper
-    // False for a pad without F.Cu or B.Cu (inner layers, paste or mask
-    // only): drawn on its footprint's side, beneath the pads with copper.
+    bool on_front = true;   // drawn in the front pad group
+    bool on_back = false;   // drawn in the back pad group
+    // False for a pad without copper on F.Cu or B.Cu: one of inner layers,
+    // paste or mask only (drawn on its footprint's side, beneath the pads
+    // with copper), or an unplated hole that covers its pad (drawn in
+    // neither pad group, as KiCad plots no copper for it).
     bool outer_copper = true;
     char side = 'F';        // 'F' or 'B': a one-sided pad's own side, else the footprint's
     std::uint32_t net = 0;

@@ -59,6 +59,16 @@ void read_sides(std::string_view item, char footprint_side, Pad& pad) {
     pad.side = front && back ? footprint_side : (front ? 'F' : 'B');
 }
 
+// KiCad flashes no copper for an unplated pad whose hole covers it: a round
+// pad over a round hole at least as wide, or an oval over a hole at least as
+// large both ways, neither moved by an offset.
+bool is_bare_hole(const Pad& pad) {
+    if (pad.pad_type != "np_thru_hole" || pad.offset_x != 0 || pad.offset_y != 0) return false;
+    if (pad.shape == "circle") return pad.drill == pad.drill_height && pad.drill >= pad.width;
+    if (pad.shape == "oval") return pad.drill >= pad.width && pad.drill_height >= pad.height;
+    return false;
+}
+
 /* (chamfer top_left bottom_right) */
 std::array<bool, 4> read_chamfered(std::string_view item) {
     static constexpr std::string_view kCorners[] = {"top_left", "top_right", "bottom_left", "bottom_right"};
@@ -104,6 +114,7 @@ std::optional<Pad> read_pad(std::string_view item, const PadOwner& owner, const 
     };
     read_drill(item, pad);
     read_sides(item, owner.side, pad);
+    if (is_bare_hole(pad)) pad.on_front = pad.on_back = pad.outer_copper = false;
     if (pad.shape == "custom")
         pad.primitives = read_pad_primitives(item, {pad.x + pad.offset_x, pad.y + pad.offset_y});
     return pad;

@@ -25,7 +25,9 @@ struct PadOwner {
 // a pad without outer copper (inner layers, paste or mask only) stays on
 // the footprint's side, so that every pad can still be seen, and is marked
 // so that the drawings put it beneath the pads with copper (a paste
-// aperture must not hide the pad it lies on).
+// aperture must not hide the pad it lies on). An unplated hole that covers
+// its pad has no copper at all, as in KiCad: on neither side, its own side
+// the footprint's.
 std::optional<Pad> read_pad(std::string_view block, const PadOwner& owner, const NetTable& nets);
 
 }  // namespace lumo
