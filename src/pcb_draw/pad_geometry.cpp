@@ -79,28 +79,56 @@ bool is_chamfered(const Pad& pad) {
 
 double smaller_side(const Pad& pad) { return std::fmin(pad.width, pad.height); }
 
+// A rectangle rounded by `radius`, as a path when any corner is chamfered.
 void append_rect_body(std::string& out, const Pad& pad, Point centre, double radius, const PadPaint& paint) {
     if (is_chamfered(pad)) append_path(out, paint.lead, chamfered_rect_path(pad, centre, radius), paint.fill);
     else append_rect(out, paint.lead, centre, pad.width, pad.height, radius, "", paint.fill);
 }
 
-void append_body(std::string& out, const Pad& pad, Point centre, const PadPaint& paint) {
+void circle_body(std::string& out, const Pad& pad, Point centre, const PadPaint& paint) {
+    append_circle(out, paint.lead, centre, smaller_side(pad) / 2, paint.fill);
+}
+
+void oval_body(std::string& out, const Pad& pad, Point centre, const PadPaint& paint) {
+    append_rect(out, paint.lead, centre, pad.width, pad.height, smaller_side(pad) / 2, "", paint.fill);
+}
+
+void roundrect_body(std::string& out, const Pad& pad, Point centre, const PadPaint& paint) {
     const double smaller = smaller_side(pad);
-    if (pad.shape == "circle") {
-        append_circle(out, paint.lead, centre, smaller / 2, paint.fill);
-    } else if (pad.shape == "oval") {
-        append_rect(out, paint.lead, centre, pad.width, pad.height, smaller / 2, "", paint.fill);
-    } else if (pad.shape == "roundrect") {
-        append_rect_body(out, pad, centre, std::clamp(pad.roundrect_ratio * smaller, 0.0, smaller / 2), paint);
-    } else if (pad.shape == "trapezoid") {
-        append_path(out, paint.lead, trapezoid_path(pad, centre), paint.fill);
-    } else if (pad.shape == "custom") {
-        if (pad.anchor == "rect") append_rect(out, paint.lead, centre, pad.width, pad.height, 0, "", paint.fill);
-        else append_circle(out, paint.lead, centre, pad.width / 2, paint.fill);
-        for (const GraphicPath& g : pad.primitives) append_primitive(out, g, paint);
-    } else {
-        append_rect_body(out, pad, centre, 0, paint);
-    }
+    append_rect_body(out, pad, centre, std::clamp(pad.roundrect_ratio * smaller, 0.0, smaller / 2), paint);
+}
+
+void trapezoid_body(std::string& out, const Pad& pad, Point centre, const PadPaint& paint) {
+    append_path(out, paint.lead, trapezoid_path(pad, centre), paint.fill);
+}
+
+void custom_body(std::string& out, const Pad& pad, Point centre, const PadPaint& paint) {
+    if (pad.anchor == "rect") append_rect(out, paint.lead, centre, pad.width, pad.height, 0, "", paint.fill);
+    else append_circle(out, paint.lead, centre, pad.width / 2, paint.fill);
+    for (const GraphicPath& g : pad.primitives) append_primitive(out, g, paint);
+}
+
+void rect_body(std::string& out, const Pad& pad, Point centre, const PadPaint& paint) {
+    append_rect_body(out, pad, centre, 0, paint);
+}
+
+using BodyWriter = void (*)(std::string&, const Pad&, Point, const PadPaint&);
+
+struct ShapeBody {
+    std::string_view shape;
+    BodyWriter write;
+};
+
+// Every other shape ("rect" and any unknown one) is a rectangle.
+constexpr ShapeBody kBodies[] = {
+    {"circle", circle_body},       {"oval", oval_body},     {"roundrect", roundrect_body},
+    {"trapezoid", trapezoid_body}, {"custom", custom_body},
+};
+
+BodyWriter body_writer(std::string_view shape) {
+    for (const ShapeBody& body : kBodies)
+        if (body.shape == shape) return body.write;
+    return rect_body;
 }
 
 }  // namespace
@@ -112,7 +140,7 @@ void append_pad_shape(std::string& out, const Pad& pad, const PadPaint& paint) {
         append_rotate(out, pad);
         out += "\">";
     }
-    append_body(out, pad, Point{pad.x + pad.offset_x, pad.y + pad.offset_y}, paint);
+    body_writer(pad.shape)(out, pad, Point{pad.x + pad.offset_x, pad.y + pad.offset_y}, paint);
     if (turned) out += "</g>";
 }
 
