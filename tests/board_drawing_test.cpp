@@ -33,7 +33,8 @@ std::string group(const std::string& doc, const std::string& key) {
 
 Pad pad(std::string shape, double w, double h, double rotation = 0, char side = 'F') {
     return Pad{.reference = "R&1", .number = "A<1>", .shape = std::move(shape), .pad_type = "smd", .x = 10, .y = 20,
-               .rotation = rotation, .width = w, .height = h, .drill = 0, .side = side, .net = 3};
+               .rotation = rotation, .width = w, .height = h, .drill = 0, .on_front = side == 'F',
+               .on_back = side == 'B', .side = side, .net = 3};
 }
 
 TEST(SelfLayers, EmptyModelGivesThirteenEmptyGroupsInOrder) {
@@ -105,19 +106,20 @@ TEST(SelfLayers, PadsAndVias) {
     const std::string identity = R"x( data-net="3" data-ref="R&amp;1" data-pad="A&lt;1&gt;")x";
     EXPECT_EQ(group(doc, "padB"),
               "<g class=\"lumo-pad\"" + identity + " data-size=\"2.000×1.000\" data-shape=\"oval\" data-side=\"B\" "
-              "fill=\"#3d6fb5\" stroke=\"#5a8fd0\" stroke-width=\"0.03\"><g transform=\"rotate(-90.000 10.000 20.000)\">"
+              "fill=\"#3d6fb5\"><g transform=\"rotate(-90.000 10.000 20.000)\">"
               "<rect x=\"9.000\" y=\"19.500\" width=\"2.000\" height=\"1.000\" rx=\"0.500\"/></g></g>");
+    // roundrect: rounded by the default ratio 0.25 of the smaller side; holes after every pad of the side;
+    // custom: its anchor, a circle by default
     EXPECT_EQ(group(doc, "padF"),
               "<g class=\"lumo-pad\"" + identity + " data-size=\"2.000×1.000\" data-shape=\"roundrect\" data-side=\"F\" "
-              "fill=\"#c83434\" stroke=\"#ef5350\" stroke-width=\"0.03\"><rect x=\"9.000\" y=\"19.500\" width=\"2.000\" "
-              "height=\"1.000\" rx=\"0.125\"/></g>"
+              "fill=\"#c83434\"><rect x=\"9.000\" y=\"19.500\" width=\"2.000\" "
+              "height=\"1.000\" rx=\"0.250\"/></g>"
               "<g class=\"lumo-pad\"" + identity + " data-size=\"1.600×1.200\" data-shape=\"circle\" data-side=\"F\" "
-              "fill=\"#c83434\" stroke=\"#ef5350\" stroke-width=\"0.03\"><circle cx=\"10.000\" cy=\"20.000\" r=\"0.600\"/></g>"
-              "<circle cx=\"10.000\" cy=\"20.000\" r=\"0.400\" fill=\"#161b22\" stroke=\"#555\" stroke-width=\"0.04\" "
-              "pointer-events=\"none\"/>"
+              "fill=\"#c83434\"><circle cx=\"10.000\" cy=\"20.000\" r=\"0.600\"/></g>"
               "<g class=\"lumo-pad\"" + identity + " data-size=\"1.000×1.000\" data-shape=\"custom\" data-side=\"F\" "
-              "fill=\"#c83434\" stroke=\"#ef5350\" stroke-width=\"0.03\"><rect x=\"9.500\" y=\"19.500\" width=\"1.000\" "
-              "height=\"1.000\"/></g>");
+              "fill=\"#c83434\"><circle cx=\"10.000\" cy=\"20.000\" r=\"0.500\"/></g>"
+              "<circle cx=\"10.000\" cy=\"20.000\" r=\"0.400\" fill=\"#161b22\" stroke=\"#555\" stroke-width=\"0.04\" "
+              "pointer-events=\"none\"/>");
     EXPECT_EQ(group(doc, "via"),
               R"x(<g class="lumo-via" data-net="7"><circle cx="1.000" cy="2.000" r="0.300" fill="#c08a3e"/>)x"
               R"x(<circle cx="1.000" cy="2.000" r="0.150" fill="#161b22" stroke="#555" stroke-width="0.03"/></g>)x");

@@ -115,7 +115,7 @@ TEST(ScanBoard, BoardGraphicsAreRoutedByExactLayer) {
     EXPECT_FALSE(m.edge[0].filled);
     EXPECT_EQ(m.edge[1].width, 0.1);
     EXPECT_EQ(m.edge[1].path, "M 0.000 0.000 A 1.000 1.000 0 0 0 2.000 0.000");
-    EXPECT_EQ(m.edge[2].path, "M0.000 0.000 L5.000 0.000 L5.000 5.000 L0.000 5.000 L0.000 0.000 ");
+    EXPECT_EQ(m.edge[2].path, "M0.000 0.000 L5.000 0.000 L5.000 5.000 L0.000 5.000 Z");
     EXPECT_EQ(m.edge[4].path, "M -5.000 0.000 A 5.000 5.000 0 1 0 5.000 0.000 A 5.000 5.000 0 1 0 -5.000 0.000");
     EXPECT_EQ(m.edge[3].path, "M0.000 0.000 L4.000 0.000 L4.000 -3.000 Z");
     // kinds in reading order (lines, arcs, rectangles, polygons, circles); the

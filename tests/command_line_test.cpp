@@ -156,7 +156,7 @@ TEST(CommandLineRender, WritesTheDrawingAndOptionallyItsMetadata) {
     const std::string board = std::string(LUMO_SOURCE_DIR) + "/examples/demo.kicad_pcb";
     const std::string svg = (dir.path / "y.svg").string();
     const std::string summary = "[lumo-layout-viewer] " + board + " \u2192 " + svg +
-                                " (5 nets, 6 comps, 8 tracks, 3 vias, 10 pads, 40.0\u00d722.0mm)\n";
+                                " (5 nets, 6 comps, 8 tracks, 3 vias, 11 pads, 40.0\u00d722.0mm)\n";
 
     auto run = run_program({kBinary, "render", "--file", board, "--out", svg});
     EXPECT_EQ(run.exit_code, 0) << run.err;

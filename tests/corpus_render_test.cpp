@@ -11,6 +11,7 @@
 #include "common/file_io.h"
 #include "fake_export_service.h"
 #include "pcb_draw/board_document.h"
+#include "pcb_read/board_scanner.h"
 #include "run_program.h"
 
 namespace lumo {
@@ -62,7 +63,10 @@ TEST(CorpusRender, BothVariantsAreWellFormedAndAgreeWithTheirMetadata) {
         const auto meta = nlohmann::json::parse(meta_to_json(self.meta, JsonStyle::indented));
         EXPECT_EQ(meta, nlohmann::json::parse(meta_to_json(served.meta, JsonStyle::compact))) << name;
         const std::size_t pads = meta["pad_count"], vias = meta["via_count"], tracks = meta["track_count"];
-        EXPECT_EQ(count(self.svg, "<g class=\"lumo-pad\""), pads) << name;
+        // the self-rendered pads: once in each pad group the pad is drawn in
+        std::size_t drawn = 0;
+        for (const Pad& pad : scan_board(text.value()).pads) drawn += pad.on_front + pad.on_back;
+        EXPECT_EQ(count(self.svg, "<g class=\"lumo-pad\""), drawn) << name;
         EXPECT_EQ(count(served.svg, "<g class=\"lumo-pad\""), pads) << name;
         EXPECT_EQ(count(self.svg, "<g class=\"lumo-via\""), vias) << name;
         EXPECT_EQ(count(served.svg, "<g class=\"lumo-via\""), vias) << name;

@@ -101,8 +101,6 @@ Counts count_by_tree(const Node& root) {
         ++c.components;
         for (const auto& pad : item.children) {
             if (!pad.is_list() || pad.keyword() != "pad" || pad.children.size() < 4) continue;
-            const Node& number = pad.children[1];
-            if (number.atom.empty()) continue;  // unnamed pads (mounting holes) are not read
             if (plain_at(child(pad, "at")) && two_number_size(child(pad, "size"))) ++c.pads;
         }
     }

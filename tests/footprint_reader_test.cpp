@@ -9,7 +9,7 @@ namespace {
 
 BoardModel scan_footprint(const std::string& block) { return scan_board("(kicad_pcb " + block + ")"); }
 
-TEST(Footprint, PlacementRotatesPadsAndAddsAngles) {
+TEST(Footprint, PlacementTurnsPadPositionsButKeepsPadAngles) {
     const BoardModel m = scan_footprint(R"((footprint "lib:X" (layer "F.Cu") (at 100 50 90)
         (property "Reference" "U1")
         (pad "1" smd rect (at 1 0) (size 2 1) (net 3 "A"))
@@ -19,7 +19,7 @@ TEST(Footprint, PlacementRotatesPadsAndAddsAngles) {
     const Pad& p1 = m.pads[0];
     EXPECT_NEAR(p1.x, 100, 1e-9);
     EXPECT_NEAR(p1.y, 49, 1e-9);
-    EXPECT_EQ(p1.rotation, 90.0);
+    EXPECT_EQ(p1.rotation, 0.0);  // the file stores a pad's angle already turned with its footprint
     EXPECT_EQ(p1.reference, "U1");
     EXPECT_EQ(p1.number, "1");
     EXPECT_EQ(p1.pad_type, "smd");
@@ -29,9 +29,11 @@ TEST(Footprint, PlacementRotatesPadsAndAddsAngles) {
     EXPECT_EQ(p1.drill, 0.0);
     EXPECT_EQ(p1.side, 'F');
     EXPECT_EQ(p1.net, 3u);
-    EXPECT_EQ(m.pads[1].rotation, 180.0);
+    EXPECT_EQ(m.pads[1].rotation, 90.0);
     EXPECT_EQ(m.pads[1].drill, 0.8);
-    EXPECT_EQ(m.pads[2].drill, 0.0);  // "(drill oval ..." has no number first
+    EXPECT_EQ(m.pads[1].drill_height, 0.8);
+    EXPECT_EQ(m.pads[2].drill, 0.6);
+    EXPECT_EQ(m.pads[2].drill_height, 1.2);
     ASSERT_EQ(m.components.size(), 1u);
     EXPECT_EQ(m.components[0].pad_count, 3u);
     EXPECT_EQ(m.components[0].side, "top");
@@ -62,17 +64,18 @@ TEST(Footprint, PropertiesByExactOrCaseFreeName) {
     EXPECT_EQ(c.y, 2.0);
 }
 
-TEST(Footprint, BoundingBoxUsesFullPadSizesAndSkipsBadPads) {
+TEST(Footprint, BoundingBoxUsesFullPadSizesAndSkipsPadsWithoutTwoSizes) {
     const BoardModel m = scan_footprint(R"((footprint "a" (at 10 20)
         (pad "1" smd rect (at 0 0) (size 2 1))
         (pad "" np_thru_hole circle (at 50 50) (size 3 3) (drill 3))
         (pad "2" smd circle (at 40 40) (size 1.5))) (footprint "b" (at 10 20)))");
     ASSERT_EQ(m.components.size(), 2u);
-    EXPECT_EQ(m.components[0].bbox, (std::array<double, 4>{8, 19, 12, 21}));
-    EXPECT_EQ(m.components[0].pad_count, 1u);
+    EXPECT_EQ(m.components[0].bbox, (std::array<double, 4>{8, 19, 63, 73}));
+    EXPECT_EQ(m.components[0].pad_count, 2u);
     EXPECT_EQ(m.components[1].bbox, (std::array<double, 4>{9.5, 19.5, 10.5, 20.5}));
     EXPECT_EQ(m.components[1].pad_count, 0u);
-    EXPECT_EQ(m.pads.size(), 1u);
+    ASSERT_EQ(m.pads.size(), 2u);
+    EXPECT_EQ(m.pads[1].number, "");  // an unnamed pad is a pad like any other
 }
 
 TEST(Footprint, StrokesRouteByLayerWordAndFootprintSide) {
@@ -91,7 +94,7 @@ TEST(Footprint, StrokesRouteByLayerWordAndFootprintSide) {
     ASSERT_EQ(m.fab_back.size(), 2u);  // a front fabrication layer still goes to the back list; Fab before SilkS
     EXPECT_EQ(m.fab_back[0].width, 0.12);
     ASSERT_EQ(m.crtyd_back.size(), 1u);
-    EXPECT_EQ(m.crtyd_back[0].path, "M0.000 0.000 L2.000 0.000 L2.000 1.000 L0.000 1.000 L0.000 0.000 ");
+    EXPECT_EQ(m.crtyd_back[0].path, "M0.000 0.000 L2.000 0.000 L2.000 1.000 L0.000 1.000 Z");
     EXPECT_EQ(m.crtyd_back[0].width, 0.05);
     ASSERT_EQ(m.silk_back.size(), 1u);
     EXPECT_TRUE(m.silk_back[0].filled);

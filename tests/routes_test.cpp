@@ -152,7 +152,7 @@ TEST(LoadRoute, BoardsAndClientDrawings) {
     EXPECT_EQ(client.post("/load", nlohmann::json{{"kicadPcb", example_board()}}.dump()), R"({"ok":true})");
     s = state();
     EXPECT_EQ(s["name"], "board");
-    EXPECT_EQ(s["meta"]["pad_count"], 10);
+    EXPECT_EQ(s["meta"]["pad_count"], 11);
     EXPECT_EQ(client.post("/load", R"x({"kicadPcb":"(kicad_pcb)","name":"empty"})x"), R"({"ok":true})");
     EXPECT_EQ(state()["name"], "empty");
     // a file that is not a KiCad 6+ board is refused with the reason, and the current board stays

@@ -75,19 +75,18 @@ void append_vias(std::string& out, const BoardModel& m) {
     }
 }
 
-/* <g class="lumo-pad" data-net=… data-ref=… data-pad=… data-size=… data-shape=… data-side=… style=…>body</g> */
+/* <g class="lumo-pad" data-net=… data-ref=… data-pad=… data-size=… data-shape=… data-side=… style=…>body hole</g>,
+   once per pad, on its own side, bottom up */
 void append_pads(std::string& out, const BoardModel& m) {
-    for (const auto& p : m.pads) {
+    static constexpr PadPaint kTransparent{" class=\"pad-body\"", " fill=\"transparent\"", "transparent"};
+    for_each_pad_bottom_up(m.pads, [&](const Pad& p) {
         out += "<g class=\"lumo-pad\"";
-        append_pad_identity(out, p);
+        append_pad_identity(out, p, p.side);
         out += p.side == 'B' ? " style=\"--hlc:#4d7fc4\">" : " style=\"--hlc:#c83434\">";
-        append_pad_rotation_open(out, p);
-        append_pad_body(out, p, " class=\"pad-body\"", " fill=\"transparent\"");
-        append_pad_rotation_close(out, p);
-        if (pad_has_hole(p))
-            append_circle(out, "pad-hole", p.x, p.y, p.drill / 2, " fill=\"transparent\" pointer-events=\"none\"/>");
+        append_pad_shape(out, p, kTransparent);
+        if (pad_has_hole(p)) append_pad_hole(out, p, " class=\"pad-hole\"", " fill=\"transparent\" pointer-events=\"none\"");
         out += "</g>";
-    }
+    });
 }
 
 }  // namespace

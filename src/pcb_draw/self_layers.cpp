@@ -122,24 +122,25 @@ void append_hole(std::string& out, double x, double y, double drill, std::string
     out += '"';
 }
 
-/* <g class="lumo-pad" data-net=… data-ref=… data-pad=… data-size="1.000×2.000" … stroke-width="0.03">body</g>hole */
+bool is_on(const Pad& p, char side) { return side == 'B' ? p.on_back : p.on_front; }
+
+/* <g class="lumo-pad" data-net=… data-ref=… data-pad=… data-size="1.000×2.000" … fill="#c83434">body</g>
+   for every pad drawn on the side, bottom up, then their holes, so that no pad covers a hole. The
+   bodies have no outline, so that the copper is exactly as large as KiCad's. */
 void append_pads(std::string& out, const BoardModel& m, char side) {
-    const bool back = side == 'B';
-    for (const auto& p : m.pads) {
-        if (p.side != side) continue;
+    const std::string_view colour = side == 'B' ? "#3d6fb5" : "#c83434";
+    for_each_pad_bottom_up(m.pads, [&](const Pad& p) {
+        if (!is_on(p, side)) return;
         out += "<g class=\"lumo-pad\"";
-        append_pad_identity(out, p);
-        out += back ? " fill=\"#3d6fb5\" stroke=\"#5a8fd0\"" : " fill=\"#c83434\" stroke=\"#ef5350\"";
-        out += " stroke-width=\"0.03\">";
-        append_pad_rotation_open(out, p);
-        append_pad_body(out, p, "", "");
-        append_pad_rotation_close(out, p);
+        append_pad_identity(out, p, side);
+        append_colour(out, "fill", colour);
+        out += '>';
+        append_pad_shape(out, p, PadPaint{"", "", colour});
         out += "</g>";
-        if (pad_has_hole(p)) {
-            append_hole(out, p.x, p.y, p.drill, "0.04");
-            out += " pointer-events=\"none\"/>";
-        }
-    }
+    });
+    for (const auto& p : m.pads)
+        if (is_on(p, side) && pad_has_hole(p))
+            append_pad_hole(out, p, "", " fill=\"#161b22\" stroke=\"#555\" stroke-width=\"0.04\" pointer-events=\"none\"");
 }
 
 /* <g class="lumo-via" data-net="3"><circle … fill="#c08a3e"/><circle … stroke-width="0.03"/></g> */

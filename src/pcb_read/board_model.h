@@ -45,25 +45,44 @@ struct ZoneFill {
 };
 
 // One stroke of the edge, fabrication, silkscreen, courtyard or footprint
-// copper lists.
+// copper lists, or one primitive of a custom pad.
 struct GraphicPath {
     std::string path;
-    double width = 0.1;   // 0.1 for board graphics, 0.12 for footprint graphics
-    bool filled = false;  // footprint polygons on silkscreen, filled shapes on copper
+    double width = 0.1;   // 0.1 for board graphics, 0.12 for footprint graphics, a primitive's own
+    bool filled = false;  // footprint polygons on silkscreen, filled shapes on copper, filled pad primitives
     Box extent;           // around the shape's centre line
 };
 
-/* (pad "1" smd roundrect (at 1 0 90) (size 1.2 0.8) (drill 0.4) (net 2 "GND")) */
+/* (pad "1" thru_hole roundrect (at 1 0 90) (size 1.2 0.8) (drill oval 0.4 0.6 (offset 0.1 0))
+        (layers "*.Cu" "*.Mask") (roundrect_rratio 0.25) (net 2 "GND")) */
 struct Pad {
     std::string reference;  // the owning footprint's Reference
-    std::string number;
-    std::string shape;      // "rect", "roundrect", "circle", "oval" ...
+    std::string number;     // empty for unnamed pads (mounting holes, paste apertures)
+    std::string shape;      // "rect", "roundrect", "circle", "oval", "trapezoid", "custom"
     std::string pad_type;   // "smd", "thru_hole", "np_thru_hole" ...
-    double x = 0, y = 0;    // centre, board coordinates
-    double rotation = 0;    // pad angle plus footprint angle, degrees
+    double x = 0, y = 0;    // the pad's position (the hole's centre), board coordinates
+    double rotation = 0;    // the pad's own angle as written (already turned with its footprint), degrees
     double width = 0, height = 0;  // as written, before rotation
-    double drill = 0;
-    char side = 'F';        // 'F' or 'B', the footprint's side
+    double drill = 0;              // hole width; 0 without a hole
+    double drill_height = 0;       // hole height: the width again for a round hole, more or less for a slot
+    // From the position to the copper's centre, in the pad's frame before its rotation.
+    double offset_x = 0, offset_y = 0;
+    double roundrect_ratio = 0.25;  // corner radius over the smaller side
+    double chamfer_ratio = 0;       // chamfer over the smaller side
+    std::array<bool, 4> chamfered{};  // top left, top right, bottom left, bottom right
+    double delta_x = 0, delta_y = 0;  // trapezoid: rect_delta as written
+    std::string anchor = "circle";    // custom pads: "circle" or "rect", of the pad's size
+    // Custom pads: the primitives, placed at the copper's centre before the
+    // pad's rotation (the drawing turns them with the anchor).
+    std::vector<GraphicPath> primitives{};
+    bool on_front = true;   // drawn in the front pad group
+    bool on_back = false;   // drawn in the back pad group
+    // False for a pad without copper on F.Cu or B.Cu: one of inner layers,
+    // paste or mask only (drawn on its footprint's side, beneath the pads
+    // with copper), or an unplated hole that covers its pad (drawn in
+    // neither pad group, as KiCad plots no copper for it).
+    bool outer_copper = true;
+    char side = 'F';        // 'F' or 'B': a one-sided pad's own side, else the footprint's
     std::uint32_t net = 0;
 };
 

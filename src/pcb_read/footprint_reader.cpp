@@ -7,6 +7,7 @@
 #include "pcb_read/block_fields.h"
 #include "pcb_read/board_patterns.h"
 #include "pcb_read/graphic_routing.h"
+#include "pcb_read/pad_reader.h"
 #include "pcb_read/shape_reader.h"
 #include "pcb_read/text_reader.h"
 
@@ -102,29 +103,13 @@ void read_fp_property(Footprint& f, std::string_view item) {
 }
 
 /* (pad "1" smd roundrect (at -0.8 0 90) (size 0.9 1) (layers "F.Cu" "F.Mask") (net 2 "GND")) */
-void read_pad(Footprint& f, std::string_view item) {
-    const auto head = find_match(f.p.pad_head, item);
-    const auto at = find_match(f.p.at_triple, item);
-    const auto size = find_match(f.p.size_pair, item);
-    if (!head || !at || !size) return;
-    const Point centre = f.at.place(match_point(*at));
-    Pad pad{
-        .reference = f.component.reference,
-        .number = std::string(*head->group(1)),
-        .shape = std::string(*head->group(3)),
-        .pad_type = std::string(*head->group(2)),
-        .x = centre.x,
-        .y = centre.y,
-        .rotation = read_number(at->group(3)) + f.at.angle,
-        .width = read_number(size->group(1)),
-        .height = read_number(size->group(2)),
-        .drill = field_number(f.p.drill_value, item, 0.0),
-        .side = f.at.side_letter(),
-        .net = resolve_net(item, f.nets),
-    };
+void read_footprint_pad(Footprint& f, std::string_view item) {
+    const PadOwner owner{f.at.origin, f.at.angle, f.at.side_letter(), f.component.reference};
+    auto pad = read_pad(item, owner, f.nets);
+    if (!pad) return;
     // The pad's full size on every side, its rotation ignored.
-    f.pad_box.add({pad.x - pad.width, pad.y - pad.height}, {pad.x + pad.width, pad.y + pad.height});
-    f.model.pads.push_back(std::move(pad));
+    f.pad_box.add({pad->x - pad->width, pad->y - pad->height}, {pad->x + pad->width, pad->y + pad->height});
+    f.model.pads.push_back(std::move(*pad));
     ++f.component.pad_count;
 }
 
@@ -147,7 +132,7 @@ void read_footprint(std::string_view block, const NetTable& nets, BoardModel& mo
     static constexpr std::string_view kKinds[] = {"fp_line", "fp_rect", "fp_poly",     "fp_circle", "fp_arc",
                                                   "fp_text", "property", "pad"};
     static constexpr Reader kReaders[] = {read_fp_line, read_fp_rect,     read_fp_poly, read_fp_circle, read_fp_arc,
-                                          read_fp_text, read_fp_property, read_pad};
+                                          read_fp_text, read_fp_property, read_footprint_pad};
     const auto items = find_blocks_each(block, kKinds);
     for (std::size_t k = 0; k < items.size(); ++k)
         for (auto item : items[k]) kReaders[k](f, item);

@@ -10,7 +10,7 @@
 namespace lumo {
 namespace {
 
-Shape open_path(std::vector<Point> points, bool closed) {
+Shape outline(std::vector<Point> points, bool closed) {
     Shape shape{polyline_path(points, closed), {}, closed};
     for (const Point& p : points) shape.extent.add(p);
     return shape;
@@ -34,9 +34,7 @@ std::optional<Shape> rect(std::string_view block, const Placement& at) {
     const auto ends = read_line_ends(p.start_pair, p.end_pair, p.start_end_pair, block);
     if (!ends) return std::nullopt;
     const Point s = ends->start, e = ends->end;
-    Shape shape = open_path({at.place(s), at.place({e.x, s.y}), at.place(e), at.place({s.x, e.y}), at.place(s)}, false);
-    shape.closed = true;
-    return shape;
+    return outline({at.place(s), at.place({e.x, s.y}), at.place(e), at.place({s.x, e.y})}, true);
 }
 
 /* (gr_poly (pts (xy 0 0) (xy 1 0) (xy 1 1)) (stroke (width 0.1)) (fill solid) (layer "F.SilkS")) */
@@ -44,7 +42,7 @@ std::optional<Shape> poly(std::string_view block, const Placement& at) {
     std::vector<Point> points = read_xy_points(block);
     if (points.size() < 2) return std::nullopt;
     for (Point& point : points) point = at.place(point);
-    return open_path(std::move(points), true);
+    return outline(std::move(points), true);
 }
 
 /* (gr_circle (center 0 0) (end 1 0) (stroke (width 0.12)) (layer "F.Fab")) */

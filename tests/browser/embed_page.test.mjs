@@ -60,15 +60,15 @@ test('a click pins the net, a second unpins it, empty space clears', async () =>
   const at = await centre(page, pad('R1', '1'));
   await page.mouse.click(at.x, at.y);
   const chip = page.locator('#netchip');
-  assert.equal(await chip.textContent(), 'net +3V3 · 4 items');  // two pads, two tracks
+  assert.equal(await chip.textContent(), 'net +3V3 · 5 items');  // two pads (J1's through-hole pad in both pad groups), two tracks
   assert.equal(await page.locator('#svgbox svg.dim').count(), 1);
-  assert.equal(await page.locator('[data-net="2"].hl').count(), 4);
+  assert.equal(await page.locator('[data-net="2"].hl').count(), 5);
   assert.equal(await page.locator('.netrow.sel').textContent(), '+3V3');
   await page.mouse.click(at.x, at.y);
   assert.equal(await chip.evaluate((c) => c.style.display), 'none');
   assert.equal(await page.locator('.hl').count(), 0);
   await page.mouse.click(at.x, at.y);
-  assert.equal(await page.locator('.hl').count(), 4);
+  assert.equal(await page.locator('.hl').count(), 5);
   const [x, y] = [20, 400];  // left of the board: no item there
   await page.mouse.click(x, y);
   assert.equal(await page.locator('.hl').count(), 0);
