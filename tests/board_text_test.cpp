@@ -71,5 +71,21 @@ TEST(BoardText, MaskIdentifiersCountUpAcrossCalls) {
     EXPECT_NE(second.find("url(#" + mask_number_after(k + 1) + ")"), std::string::npos);
 }
 
+TEST(CopperText, LettersInTheLayerColourSizedLikeKiCads) {
+    BoardText t = text_at("AB\\nC", 10, 20);
+    t.height = 1.44;
+    t.width = 2;
+    t.side = 'B';
+    const std::uint64_t k = knockout_counter.load();
+    EXPECT_EQ(render_copper_text(t, "#4b7bd0"),
+              "<g transform=\"translate(20.000 0) scale(-1 1) rotate(-0.00 10.000 20.000)\" style=\"pointer-events:none\">"
+              "<text x=\"10.000\" y=\"20.000\" text-anchor=\"middle\" dominant-baseline=\"central\" font-size=\"2.000\" "
+              "font-weight=\"400\" fill=\"#4b7bd0\" font-family=\"ui-sans-serif,system-ui,sans-serif\">"
+              "<tspan x=\"10.000\" dy=\"-1.120\" textLength=\"3.320\" lengthAdjust=\"spacingAndGlyphs\">AB</tspan>"
+              "<tspan x=\"10.000\" dy=\"2.240\" textLength=\"1.660\" lengthAdjust=\"spacingAndGlyphs\">C</tspan>"
+              "</text></g>");
+    EXPECT_EQ(knockout_counter.load(), k);  // no mask
+}
+
 }  // namespace
 }  // namespace lumo

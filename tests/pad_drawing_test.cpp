@@ -72,7 +72,7 @@ TEST(PadShape, EachShapeAsKiCadDrawsIt) {
          with(pad("custom", 1, 1),
               [](Pad& p) {
                   p.anchor = "rect";
-                  p.primitives = {{"M1 Z", 0, true}, {"M2 Z", 0.1, true}, {"M3", 0.2, false}};
+                  p.primitives = {{"M1 Z", 0, true, {}}, {"M2 Z", 0.1, true, {}}, {"M3", 0.2, false, {}}};
               }),
          R"(<rect x="9.500" y="19.500" width="1.000" height="1.000"/><path d="M1 Z"/>)"
          R"(<path d="M2 Z" stroke="#c83434" stroke-width="0.100" stroke-linecap="round" stroke-linejoin="round"/>)"
@@ -90,7 +90,7 @@ TEST(PadShape, EachShapeAsKiCadDrawsIt) {
 
 TEST(PadShape, OverlayPaintGoesOnEveryElement) {
     Pad custom = pad("custom", 1, 1);
-    custom.primitives = {{"M1 Z", 0, true}, {"M2", 0.2, false}};
+    custom.primitives = {{"M1 Z", 0, true, {}}, {"M2", 0.2, false, {}}};
     std::string out;
     append_pad_shape(out, custom, PadPaint{" class=\"pad-body\"", " fill=\"transparent\"", "transparent"});
     EXPECT_EQ(out,

@@ -68,7 +68,18 @@ void open_text_group(std::string& out, const BoardText& t) {
 }
 
 // The text element, one tspan per line, centred on the anchor's y.
-void append_text_element(std::string& out, const BoardText& t, double fs, std::string_view fill) {
+// How the letters are painted: the font size, the fill, and for copper text
+// KiCad's stroke font imitated: regular weight, whose strokes are about as
+// thick as KiCad's, each line stretched to the width KiCad's letters take.
+struct Lettering {
+    double font_size = 1;
+    std::string_view fill;
+    double advance = 0;  // per character; 0 keeps the font's own widths
+};
+
+void append_text_element(std::string& out, const BoardText& t, const Lettering& l) {
+    const double fs = l.font_size;
+    const std::string_view fill = l.fill;
     const auto lines = split_lines(t.text);
     const double n = static_cast<double>(lines.size());
     const double lh = 1.12 * fs;
@@ -79,15 +90,20 @@ void append_text_element(std::string& out, const BoardText& t, double fs, std::s
     out += t.anchor;
     out += "\" dominant-baseline=\"central\"";
     append_number_attribute(out, "font-size", fs);
-    out += t.bold ? " font-weight=\"700\"" : " font-weight=\"600\"";
+    out += t.bold ? " font-weight=\"700\"" : l.advance > 0 ? " font-weight=\"400\"" : " font-weight=\"600\"";
     out += " fill=\"";
     out += fill;
-    out += "\" font-family=\"ui-sans-serif,system-ui,sans-serif\">";
+    out += '"';
+    out += " font-family=\"ui-sans-serif,system-ui,sans-serif\">";
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const double dy = i == 0 ? ((n - 1) * -0.5) * lh : lh;
         out += "<tspan";
         append_number_attribute(out, "x", t.x);
         append_number_attribute(out, "dy", dy);
+        if (l.advance > 0 && !lines[i].empty()) {
+            append_number_attribute(out, "textLength", l.advance * static_cast<double>(code_points(lines[i])));
+            out += " lengthAdjust=\"spacingAndGlyphs\"";
+        }
         out += '>';
         append_xml_escaped(out, lines[i]);
         out += "</tspan>";
@@ -103,7 +119,10 @@ std::string render_copper_text(const BoardText& t, std::string_view colour) {
     std::string out;
     out.reserve(400 + t.text.size() * 2);
     open_text_group(out, t);
-    append_text_element(out, t, font_size(t), colour);
+    // KiCad's capitals stand the full character height; a sans-serif capital
+    // is about 0.72 of its font size. Its letters advance about 0.83 of the
+    // character width.
+    append_text_element(out, t, {std::fmax(t.height / 0.72, 0.4), colour, 0.83 * t.width});
     out += "</g>";
     return out;
 }
@@ -131,7 +150,7 @@ std::string render_board_text(const BoardText& t) {
     open_text_group(out, t);
     out += "<mask id=\"" + mask_id + "\" maskContentUnits=\"userSpaceOnUse\">";
     append_plate(out, plate, "#fff", "");
-    append_text_element(out, t, fs, "#000");
+    append_text_element(out, t, {fs, "#000"});
     out += "</mask>";
     append_plate(out, plate, t.side == 'B' ? "#c8ccd2" : "#ffffff", " mask=\"url(#" + mask_id + ")\"");
     out += "</g>";

@@ -94,7 +94,9 @@ struct BoardText {
     std::string anchor;     // "start", "middle" or "end"
     double x = 0, y = 0;
     double angle = 0;       // degrees, counter-clockwise on screen
-    double height = 1.0;
+    double height = 1.0;    // character height, the first number of (size h w)
+    double width = 1.0;     // character width, the second
+    double thickness = 0;   // stroke thickness; 0 when the file gives none
     std::string layer;      // the text's own layer, e.g. "F.SilkS" or "In2.Cu"
 };
 

@@ -29,6 +29,7 @@ BoardPatterns compile_board_patterns() {
         .property_pair = property_field(),
         .layer_open = text_field("(layer", ""),
         .start_end_pair = start_end_field(),
+        .thickness_value = number_field("(thickness", 1),
         .fp_text_field = compile_pattern(R"re(\(fp_text\s+(reference|value)\s+"([^"]*)")re", field_head("(fp_text", "rv")),
     };
 }

@@ -31,6 +31,7 @@ struct BoardPatterns {
     // Not a field of its own: start_pair directly followed by end_pair, so
     // that a line's two ends (written that way by KiCad) take one regex run.
     Pattern start_end_pair;  // (start x y) (end x y)   1-4 the four numbers
+    Pattern thickness_value; // (thickness t)
     Pattern fp_text_field;   // (fp_text reference "R1"   1 reference or value, 2 the text
 };
 

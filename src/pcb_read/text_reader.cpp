@@ -46,7 +46,9 @@ std::optional<BoardText> read_text(std::string_view block, std::string text, std
         .x = anchor.x,
         .y = anchor.y,
         .angle = placement.keep_upright ? upright(angle) : angle,
-        .height = field_number(p.size_pair, block, 1.0, 2),
+        .height = field_number(p.size_pair, block, 1.0, 1),
+        .width = field_number(p.size_pair, block, 1.0, 2),
+        .thickness = field_number(p.thickness_value, block, 0.0),
         .layer = std::move(layer),
     };
 }
