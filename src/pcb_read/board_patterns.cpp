@@ -21,7 +21,7 @@ BoardPatterns compile_board_patterns() {
         .size_single = number_field("(size", 1),
         .drill_value = number_field("(drill", 1, ""),
         .xy_pair = number_field("(xy", 2),
-        .pad_head = compile_pattern(R"re(\(pad\s+"?([^"\s)]*)"?\s+(\w+)\s+(\w+))re", field_head("(pad")),
+        .pad_head = compile_pattern(R"re(\(pad\s+("[^"]*"|[^"\s)]+)\s+(\w+)\s+(\w+))re", field_head("(pad")),
         .rratio_value = number_field("(roundrect_rratio", 1),
         .chamfer_ratio_value = number_field("(chamfer_ratio", 1),
         .rect_delta_pair = number_field("(rect_delta", 2),

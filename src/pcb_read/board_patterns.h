@@ -21,7 +21,7 @@ struct BoardPatterns {
     Pattern size_single;     // (size d)
     Pattern drill_value;     // (drill d ...
     Pattern xy_pair;         // (xy x y)
-    Pattern pad_head;        // (pad "1" smd rect      1 number (may be empty), 2 type, 3 shape
+    Pattern pad_head;        // (pad "1" smd rect      1 number as written (quoted, maybe ""), 2 type, 3 shape
     Pattern rratio_value;    // (roundrect_rratio r)
     Pattern chamfer_ratio_value;  // (chamfer_ratio c)
     Pattern rect_delta_pair; // (rect_delta dx dy)

@@ -96,10 +96,11 @@ void read_fp_text(Footprint& f, std::string_view item) {
 /* (property "Reference" "R1" (at 0 -1.5 0) (layer "F.SilkS") (effects (font (size 1 1)))): KiCad 8 and
    later keep the reference and value texts as properties; the others are never drawn */
 void read_fp_property(Footprint& f, std::string_view item) {
+    const std::string_view name = first_quoted(item).value_or("");
+    if (name != "Reference" && name != "Value") return;
     const auto field = find_match(f.p.property_pair, item);
     if (!field || field->whole().data() != item.data()) return;  // a property of something inside
-    const std::string_view name = *field->group(1);
-    if (name == "Reference" || name == "Value") add_silk_text(f, item, std::string(*field->group(2)));
+    add_silk_text(f, item, std::string(*field->group(2)));
 }
 
 /* (pad "1" smd roundrect (at -0.8 0 90) (size 0.9 1) (layers "F.Cu" "F.Mask") (net 2 "GND")) */

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/find_literal.h"
 #include "common/replace_all.h"
 #include "pcb_read/board_patterns.h"
 
@@ -19,6 +20,40 @@ std::optional<std::uint32_t> parse_u32(std::optional<std::string_view> digits) {
     const auto result = std::from_chars(digits->data(), last, value);
     if (result.ec != std::errc() || result.ptr != last) return std::nullopt;
     return value;
+}
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+// Whether the "(net" at `at` reads "(net N " and a quote: only those can be
+// declarations. Item references "(net N)" far outnumber them, and each
+// rejected declaration match is costly, so they are passed over here.
+bool looks_like_declaration(std::string_view text, std::size_t at) {
+    std::size_t i = at + 4;
+    const auto skip = [&](auto&& accept) {
+        const std::size_t start = i;
+        while (i < text.size() && accept(text[i])) ++i;
+        return i > start;
+    };
+    return skip(is_space) && skip([](char c) { return c >= '0' && c <= '9'; }) && skip(is_space) && i < text.size() &&
+           text[i] == '"';
+}
+
+// Every net declaration match in text order, as for_each_match would give them.
+template <class Visit>
+void for_each_declaration(const Pattern& declaration, std::string_view text, Visit&& visit) {
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t at = find_literal(text, "(net", from);
+        if (at == std::string_view::npos) return;
+        if (!looks_like_declaration(text, at)) {
+            from = at + 1;
+            continue;
+        }
+        const auto match = find_match(declaration, text, at);
+        if (!match) return;
+        visit(*match);
+        from = static_cast<std::size_t>(match->whole().data() - text.data()) + match->whole().size();
+    }
 }
 
 }  // namespace
@@ -42,7 +77,7 @@ std::string unescape_net_name(std::string_view name) {
 NetTable build_net_table(std::string_view text) {
     const BoardPatterns& p = board_patterns();
     NetTable table;
-    for_each_match(p.net_decl, text, [&](const PatternMatch& m) {
+    for_each_declaration(p.net_decl, text, [&](const PatternMatch& m) {
         const std::uint32_t number = parse_u32(m.group(1)).value_or(0);
         if (!table.nets.contains(number)) table.nets.emplace(number, unescape_net_name(*m.group(2)));
     });

@@ -84,6 +84,29 @@ std::string read_anchor(std::string_view item) {
     return words.empty() ? std::string("circle") : std::string(words.front());
 }
 
+// The fields only some shapes have, read only for those shapes.
+void read_shape_fields(std::string_view item, Pad& pad) {
+    const BoardPatterns& p = board_patterns();
+    if (pad.shape == "roundrect") pad.roundrect_ratio = field_number(p.rratio_value, item, 0.25);
+    if ((pad.shape == "rect" || pad.shape == "roundrect") && contains(item, "(chamfer")) {
+        pad.chamfer_ratio = field_number(p.chamfer_ratio_value, item, 0.0);
+        pad.chamfered = read_chamfered(item);
+    }
+    if (pad.shape == "trapezoid") {
+        if (const auto delta = find_match(p.rect_delta_pair, item)) {
+            pad.delta_x = read_number(delta->group(1));
+            pad.delta_y = read_number(delta->group(2));
+        }
+    }
+    if (pad.shape == "custom") pad.anchor = read_anchor(item);
+}
+
+// A pad number as written, quoted ("1", "" for unnamed pads) or bare.
+std::string unquoted(std::string_view number) {
+    if (number.size() >= 2 && number.front() == '"') number = number.substr(1, number.size() - 2);
+    return std::string(number);
+}
+
 }  // namespace
 
 std::optional<Pad> read_pad(std::string_view item, const PadOwner& owner, const NetTable& nets) {
@@ -93,10 +116,9 @@ std::optional<Pad> read_pad(std::string_view item, const PadOwner& owner, const 
     const auto size = find_match(p.size_pair, item);
     if (!head || !at || !size) return std::nullopt;
     const Point position = to_board(match_point(*at), owner.origin, owner.angle);
-    const auto delta = find_match(p.rect_delta_pair, item);
     Pad pad{
         .reference = std::string(owner.reference),
-        .number = std::string(*head->group(1)),
+        .number = unquoted(*head->group(1)),
         .shape = std::string(*head->group(3)),
         .pad_type = std::string(*head->group(2)),
         .x = position.x,
@@ -104,14 +126,9 @@ std::optional<Pad> read_pad(std::string_view item, const PadOwner& owner, const 
         .rotation = read_number(at->group(3)),
         .width = read_number(size->group(1)),
         .height = read_number(size->group(2)),
-        .roundrect_ratio = field_number(p.rratio_value, item, 0.25),
-        .chamfer_ratio = field_number(p.chamfer_ratio_value, item, 0.0),
-        .chamfered = read_chamfered(item),
-        .delta_x = delta ? read_number(delta->group(1)) : 0.0,
-        .delta_y = delta ? read_number(delta->group(2)) : 0.0,
-        .anchor = read_anchor(item),
         .net = resolve_net(item, nets),
     };
+    read_shape_fields(item, pad);
     read_drill(item, pad);
     read_sides(item, owner.side, pad);
     if (is_bare_hole(pad)) pad.on_front = pad.on_back = pad.outer_copper = false;

@@ -134,6 +134,7 @@ std::optional<std::string_view> first_quoted(std::string_view block) {
 }
 
 bool has_bare_word(std::string_view block, std::string_view word) {
+    if (find_literal(block, word, 0) == std::string_view::npos) return false;  // most blocks never say it
     int depth = 0;
     bool quoted = false;
     std::size_t token_start = std::string_view::npos;
