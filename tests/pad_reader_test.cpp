@@ -28,6 +28,7 @@ TEST(PadReader, NumbersMayBeEmptyQuotedOrBare) {
         {R"((pad "1" smd rect)", "1"},
         {R"((pad "A1" smd rect)", "A1"},
         {R"((pad 1 smd rect)", "1"},
+        {R"((pad "A 1" smd rect)", "A 1"},  // quoted numbers may hold spaces
     };
     for (const auto& c : cases) {
         const Pad pad = only_pad(std::string(c.head) + " (at 0 0) (size 1 1) (layers \"F.Cu\"))");
