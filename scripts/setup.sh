@@ -3,7 +3,7 @@
 # Release mode into build/, one line per step.
 #
 #   scripts/setup.sh program   the program alone: its libraries and its target
-#   scripts/setup.sh all       also the tests, benchmarks and browser tools
+#   scripts/setup.sh all       also the tests, benchmarks, browser tools and KiCad 9
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scope=${1:-all}
@@ -33,6 +33,31 @@ install_missing() {
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
+# The archive address of the machine's main Debian entry, from its apt sources
+# (deb822 or one-line form), so the backports suite comes from the same place.
+main_archive() {
+  local sources
+  sources=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
+  awk '/^URIs:/ { print $2; exit }' <<<"$sources" | grep . && return
+  awk '$1 == "deb" && $3 ~ /^bookworm$/ { print $2; exit }' /etc/apt/sources.list 2>/dev/null | grep .
+}
+
+# KiCad 9's kicad-cli for the tests that compare with KiCad's own plot:
+# Debian 12 has it in bookworm-backports. Recommended packages (footprint,
+# symbol and 3D libraries, gigabytes) are not needed to plot a board.
+install_kicad() {
+  if command -v kicad-cli >/dev/null && kicad-cli version 2>/dev/null | grep -qE '^(9|[1-9][0-9])\.'; then return; fi
+  local list=/etc/apt/sources.list.d/lumo-backports.list archive
+  if ! grep -rqs "bookworm-backports" /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    archive=$(main_archive) || { step "no Debian archive found in the apt sources for KiCad"; exit 1; }
+    echo "deb $archive bookworm-backports main" >"$list"
+  fi
+  step "installing KiCad 9 from bookworm-backports (several minutes on a fresh machine)"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends -t bookworm-backports kicad >/dev/null
+}
+
 case $scope in
   program)
     install_missing "${program_packages[@]}"
@@ -47,6 +72,7 @@ case $scope in
     command -v node >/dev/null || packages+=(nodejs)
     command -v npm >/dev/null || packages+=(npm)
     install_missing "${packages[@]}"
+    install_kicad
     # playwright-core from the committed lock file; it drives the chromium above
     # and never downloads a browser of its own.
     if ! cmp -s package-lock.json node_modules/.lumo-installed-lock 2>/dev/null; then
