@@ -29,10 +29,21 @@ Result<std::string> read_board(const std::string& path) {
     return text;
 }
 
+namespace {
+
+// The run's drawing source, told in one line on standard error.
+DrawingSource announced_drawing_source(const Settings& settings) {
+    DrawingSource source = choose_drawing_source(settings);
+    std::fputs(drawing_source_line(source).c_str(), stderr);
+    return source;
+}
+
+}  // namespace
+
 Status run_render(const RenderOptions& options, const Settings& settings) {
     const auto text = read_board(options.file);
     if (!text.ok()) return text.error();
-    const RenderedBoard board = render_board(text.value(), service_settings(settings));
+    const RenderedBoard board = render_board(text.value(), announced_drawing_source(settings));
     if (auto failed = write_file(options.out, board.svg)) return with_context(*failed, "write " + options.out);
     const BoardMeta& meta = board.meta;
     std::fprintf(stderr, "[lumo-layout-viewer] %s \u2192 %s (%zu nets, %zu comps, %zu tracks, %zu vias, %zu pads, %s\u00d7%smm)\n",
@@ -49,7 +60,7 @@ Status run_render(const RenderOptions& options, const Settings& settings) {
 Status run_embed(const EmbedOptions& options, const Settings& settings) {
     const auto text = read_board(options.file);
     if (!text.ok()) return text.error();
-    const RenderedBoard board = render_board(text.value(), service_settings(settings));
+    const RenderedBoard board = render_board(text.value(), announced_drawing_source(settings));
     const std::string page = build_embed_page(board.svg, meta_to_json(board.meta, JsonStyle::compact));
     const std::string out = options.out ? *options.out : with_extension(options.file, "pcbview.html");
     if (auto failed = write_file(out, page)) return with_context(*failed, "write " + out);
@@ -81,7 +92,8 @@ Status run_render_sch(const RenderSchOptions& options) {
 Status run_serve(const ServeOptions& options, const Settings& settings) {
     // Created before the server starts so that --file can load into them;
     // never destroyed, as the background threads may use them until the end.
-    ServerStores& stores = lasting_server_stores(settings);
+    // The drawing source is told in the server's start line.
+    ServerStores& stores = lasting_server_stores(settings, choose_drawing_source(settings));
     if (options.file) {
         const auto text = read_board(*options.file);
         if (!text.ok()) return text.error();
