@@ -6,6 +6,7 @@
 #include "cli/paths.h"
 #include "common/file_io.h"
 #include "common/number_format.h"
+#include "kicad_service/service_server.h"
 #include "pcb_draw/board_document.h"
 #include "pcb_read/board_format.h"
 #include "sch/schematic_renderer.h"
@@ -101,6 +102,16 @@ Status run_serve(const ServeOptions& options, const Settings& settings) {
         std::fprintf(stderr, "[lumo-layout-viewer] loaded %s\n", options.file->c_str());
     }
     return run_server(stores, options.port);
+}
+
+Status run_kicad_service_command(const KicadServiceOptions& options, const Settings& settings) {
+    auto cli = find_kicad_cli(settings);
+    if (!cli)
+        return Error{"kicad-service needs kicad-cli of KiCad 7 or newer",
+                     {"none found: install KiCad 7+ or name it with KICAD_CLI"}};
+    // Never destroyed: connection threads may use it until the process ends.
+    PlotCache& cache = *new PlotCache{.cli = std::move(*cli)};
+    return run_kicad_service(cache, options.bind, options.port);
 }
 
 }  // namespace lumo
