@@ -8,14 +8,14 @@ namespace lumo {
 
 struct Settings {
     std::string service_url;                  // KiCad export service base, no trailing slash; empty: none
-    std::string kicad_cli;                    // the kicad-cli to use; empty: look for it on search_path
-    std::string search_path;                  // where programs are looked for (PATH)
-    int kicad_cli_timeout_seconds = 120;      // the most one kicad-cli plot may take
-    int service_timeout_seconds = 60;         // the most fetching all layers from the service may take
     std::string port_forward_host;            // the host's port-forwarding agent
     std::uint16_t port_forward_port = 47084;
     std::string wiki_base;                    // start of every wiki link
     int tool_timeout_cap_seconds = 0;         // above 0: the most any part tool may take
+    std::string kicad_cli;                    // the kicad-cli to use; empty: look for it on search_path
+    std::string search_path;                  // where programs are looked for (PATH)
+    int kicad_cli_timeout_seconds = 120;      // the most one kicad-cli plot may take
+    int service_timeout_seconds = 60;         // the most fetching all layers from the service may take
 };
 
 // KICAD_SERVICE_API when set and valid UTF-8 (even when empty), else the
