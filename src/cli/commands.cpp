@@ -7,6 +7,7 @@
 #include "common/file_io.h"
 #include "common/number_format.h"
 #include "kicad_service/service_server.h"
+#include "pcb_draw/announced_render.h"
 #include "pcb_draw/board_document.h"
 #include "pcb_read/board_format.h"
 #include "sch/schematic_renderer.h"
@@ -30,21 +31,11 @@ Result<std::string> read_board(const std::string& path) {
     return text;
 }
 
-namespace {
-
-// The run's drawing source, told in one line on standard error.
-DrawingSource announced_drawing_source(const Settings& settings) {
-    DrawingSource source = choose_drawing_source(settings);
-    std::fputs(drawing_source_line(source).c_str(), stderr);
-    return source;
-}
-
-}  // namespace
 
 Status run_render(const RenderOptions& options, const Settings& settings) {
     const auto text = read_board(options.file);
     if (!text.ok()) return text.error();
-    const RenderedBoard board = render_board(text.value(), announced_drawing_source(settings));
+    const RenderedBoard board = render_with_announced_source(text.value(), settings);
     if (auto failed = write_file(options.out, board.svg)) return with_context(*failed, "write " + options.out);
     const BoardMeta& meta = board.meta;
     std::fprintf(stderr, "[lumo-layout-viewer] %s \u2192 %s (%zu nets, %zu comps, %zu tracks, %zu vias, %zu pads, %s\u00d7%smm)\n",
@@ -61,7 +52,7 @@ Status run_render(const RenderOptions& options, const Settings& settings) {
 Status run_embed(const EmbedOptions& options, const Settings& settings) {
     const auto text = read_board(options.file);
     if (!text.ok()) return text.error();
-    const RenderedBoard board = render_board(text.value(), announced_drawing_source(settings));
+    const RenderedBoard board = render_with_announced_source(text.value(), settings);
     const std::string page = build_embed_page(board.svg, meta_to_json(board.meta, JsonStyle::compact));
     const std::string out = options.out ? *options.out : with_extension(options.file, "pcbview.html");
     if (auto failed = write_file(out, page)) return with_context(*failed, "write " + out);

@@ -95,9 +95,12 @@ Error failed_run(const ChildResult& run, const KicadCli& cli) {
 
 }  // namespace
 
+std::string locate_kicad_cli(const Settings& settings) {
+    return locate(settings.kicad_cli.empty() ? "kicad-cli" : settings.kicad_cli, settings.search_path);
+}
+
 std::optional<KicadCli> find_kicad_cli(const Settings& settings) {
-    const std::string program =
-        locate(settings.kicad_cli.empty() ? "kicad-cli" : settings.kicad_cli, settings.search_path);
+    const std::string program = locate_kicad_cli(settings);
     if (program.empty()) return std::nullopt;
     const ChildResult run = run_child({.arguments = {program, "version"}}, std::chrono::seconds(20));
     const std::string version = first_line(run.out);

@@ -19,11 +19,14 @@ struct KicadCli {
     std::chrono::seconds timeout{120};
 };
 
-// settings.kicad_cli when not empty (a bare name is looked up on the search
-// path), else "kicad-cli" on settings.search_path; found only when it is an
-// executable file whose `version` answer starts with a major version of 7 or
-// more. A named tool that is not found means none: the search path is then
-// not tried.
+// The executable settings.kicad_cli names when not empty (a bare name is
+// looked up on the search path), else "kicad-cli" on settings.search_path;
+// empty when there is none. A named tool that is not found means none: the
+// search path is then not tried.
+std::string locate_kicad_cli(const Settings& settings);
+
+// The located tool when its `version` answer starts with a major version of 7
+// or more.
 std::optional<KicadCli> find_kicad_cli(const Settings& settings);
 
 // KiCad layer name -> the SVG file kicad-cli wrote for it. Plots `layers` of

@@ -43,18 +43,26 @@ void report_fallback(const DrawingSource& source, const Error& error) {
 }  // namespace
 
 RenderedBoard render_board(std::string_view board_text, const DrawingSource& source) {
-    auto fetched = std::async(source.backend == DrawingBackend::self ? std::launch::deferred : std::launch::async,
-                              [&] { return fetch_drawing_layers(board_text, source); });
+    return render_board_with(
+        board_text, source,
+        std::async(source.backend == DrawingBackend::self ? std::launch::deferred : std::launch::async,
+                   [&] { return fetch_drawing_layers(board_text, source); }));
+}
+
+RenderedBoard render_board_with(std::string_view board_text, const DrawingSource& source,
+                                std::future<Result<std::vector<ServiceLayer>>> fetched) {
     const BoardModel model = scan_board(board_text);
     const BoardFrame frame = compute_frame(model);
     RenderedBoard result{{}, build_board_meta(model, frame)};
     std::string& out = result.svg;
     out.reserve(board_text.size() + 4096);
+    // the overlay is written while the drawing is still being fetched
+    const std::string overlay = source.backend == DrawingBackend::self ? "" : write_overlay(model);
     const auto layers = fetched.get();
     if (layers.ok()) {
         open_document(out, frame, false);
         write_service_layers(out, layers.value());
-        out += write_overlay(model);
+        out += overlay;
     } else {
         if (source.backend != DrawingBackend::self) report_fallback(source, layers.error());
         open_document(out, frame, true);

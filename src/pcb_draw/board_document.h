@@ -4,7 +4,9 @@
 // document shows KiCad's drawing (from the export service or a local
 // kicad-cli) under a transparent interaction overlay; without them the
 // program draws the board itself.
+#include <future>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "kicad/drawing_source.h"
@@ -22,5 +24,9 @@ struct RenderedBoard {
 // failure then told in one line on standard error). The drawing is fetched
 // while the board is read.
 RenderedBoard render_board(std::string_view board_text, const DrawingSource& source);
+
+// The same with the drawing's layers already being fetched.
+RenderedBoard render_board_with(std::string_view board_text, const DrawingSource& source,
+                                std::future<Result<std::vector<ServiceLayer>>> layers);
 
 }  // namespace lumo
