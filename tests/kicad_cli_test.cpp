@@ -299,6 +299,14 @@ TEST(KicadServiceCommand, ServesTheExportContractToRender) {
     }
 }
 
+TEST(KicadServiceCommand, RefusesToStartWithoutKicadCli) {
+    TempDir dir;
+    const auto run = run_with({kBinary, "kicad-service", "--port", "0"}, {"PATH=" + dir.path.string()}, 30);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, "Error: kicad-service needs kicad-cli of KiCad 7 or newer\n\nCaused by:\n"
+                       "    none found: install KiCad 7+ or name it with KICAD_CLI\n");
+}
+
 TEST(KicadServiceCommand, AnswersOtherRequestsWithTheirStatus) {
     if (!real_kicad_cli()) GTEST_SKIP() << "no kicad-cli on PATH";
     KicadService service;
