@@ -14,7 +14,7 @@ using lumo::testing::FakeExportService;
 // standard-error lines.
 RenderedBoard render_alone(std::string_view text, std::string* err = nullptr) {
     ::testing::internal::CaptureStderr();
-    RenderedBoard board = render_board(text, lumo::testing::service_at(lumo::testing::kNoService));
+    RenderedBoard board = render_board(text, lumo::testing::drawing_from(lumo::testing::kNoService));
     const std::string captured = ::testing::internal::GetCapturedStderr();
     if (err) *err = captured;
     return board;
@@ -50,6 +50,14 @@ TEST(RenderBoard, EmptyBoardWithoutServiceIsSelfRendered) {
               "[lumo-layout-viewer] service-kicad unavailable (service-kicad returned no usable layers); self-rendering\n");
     EXPECT_EQ(b.meta.width_mm, 12.0);
     EXPECT_EQ(b.meta.view_box, (std::array<double, 4>{-1, -1, 12, 12}));
+}
+
+TEST(RenderBoard, TheSelfSourceDrawsWithoutAWord) {
+    ::testing::internal::CaptureStderr();
+    const RenderedBoard b = render_board("(kicad_pcb (segment (start 0 0) (end 1 1)))", DrawingSource{});
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // the run's choice line said it already
+    EXPECT_NE(b.svg.find("lumo-layer-zoneB"), std::string::npos);
+    EXPECT_EQ(b.svg.find("lumo-overlay"), std::string::npos);
 }
 
 TEST(RenderBoard, FrameCases) {
@@ -92,7 +100,7 @@ TEST(RenderBoard, ServiceLayersInTableOrderUnderTheOverlay) {
                               Answer::status_500);
     ::testing::internal::CaptureStderr();
     const RenderedBoard b =
-        render_board("(kicad_pcb (segment (start 0 0) (end 1 1) (net 2)))", lumo::testing::service_at(service.base_url()));
+        render_board("(kicad_pcb (segment (start 0 0) (end 1 1) (net 2)))", lumo::testing::drawing_from(service.base_url()));
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(b.svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"-1.000 -1.000 3.000 3.000\" "
                           "preserveAspectRatio=\"xMidYMid meet\"><rect class=\"lumo-board-sub\"",

@@ -44,6 +44,8 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
         {{"render-sch", "--help"}, "[dev] Render a `.kicad_sch` to a themed identity-tagged SVG (lumo-schematic engine)"},
         {{"serve", "--help"}, "Optionally load a `.kicad_pcb` at startup"},
         {{"serve", "--help"}, "8784"},
+        {{"kicad-service", "--help"}, "Serve the KiCad export service (POST /kicad/pcb/export/svg?layers=LAYER) with a local kicad-cli"},
+        {{"kicad-service", "--help"}, "127.0.0.1"},
         {{"-V"}, "lumo-layout-viewer 0.1.0\n"},
         {{"--version"}, "lumo-layout-viewer 0.1.0\n"},
     };
@@ -71,6 +73,8 @@ TEST(CommandLine, ArgumentErrorsExitTwoWithUsageOnStandardError) {
         {"serve", "--port", "65536"},
         {"serve", "--port", "-1"},
         {"serve", "--port", "http"},
+        {"kicad-service", "--port", "65536"},
+        {"kicad-service", "--bind"},
         {"help", "nosuch"},
     };
     for (const auto& c : cases) {

@@ -38,7 +38,7 @@ void expect_well_formed(const std::string& svg, const std::string& label) {
 
 RenderedBoard render_with_service(const std::string& text, const std::string& base) {
     ::testing::internal::CaptureStderr();
-    RenderedBoard board = render_board(text, lumo::testing::service_at(base));
+    RenderedBoard board = render_board(text, lumo::testing::drawing_from(base));
     ::testing::internal::GetCapturedStderr();
     return board;
 }

@@ -1,6 +1,8 @@
 // The export service client against a fake service on loopback.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "fake_export_service.h"
 #include "kicad/export_layers.h"
 
@@ -75,7 +77,32 @@ TEST(FetchServiceLayers, AServiceThatNeverAnswersDoesNotHang) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(layers.ok());
     EXPECT_EQ(layers.value().size(), 7u);  // the eight usable samples less B.Mask
-    EXPECT_EQ(err.rfind("[kicad] layer B.Mask: Operation too slow", 0), 0u) << err;
+    // after the progress line written while waiting over a second
+    EXPECT_NE(err.find("[kicad] waiting for the export service: "), std::string::npos) << err;
+    EXPECT_NE(err.find("\n[kicad] layer B.Mask: Operation too slow"), std::string::npos) << err;
+}
+
+TEST(FetchServiceLayers, TheOverallDeadlineEndsEveryUnansweredRequest) {
+    FakeExportService service({}, Answer::silent);
+    ServiceSettings quick = service_at(service.base_url());
+    quick.http.deadline = std::chrono::milliseconds(2000);
+    ::testing::internal::CaptureStderr();
+    const auto started = std::chrono::steady_clock::now();
+    const auto layers = fetch_service_layers("(kicad_pcb)", quick);
+    const auto waited = std::chrono::steady_clock::now() - started;
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(layers.ok());
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    EXPECT_GE(waited, std::chrono::milliseconds(1900));
+    std::string expected = "[kicad] waiting for the export service: 0 of 11 layers after 1 s\n";
+    for (const auto& row : export_layers)
+        expected += "[kicad] layer " + std::string(row.kicad_name) + ": no answer within the 2 s deadline\n";
+    EXPECT_EQ(err, expected);
+    // four under way at once: the held four were the first of the table
+    const auto requests = service.requests();
+    ASSERT_EQ(requests.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(requests[i].target, "/kicad/pcb/export/svg?layers=" + std::string(export_layers[i].kicad_name));
 }
 
 TEST(FetchServiceLayers, UnreachableServiceLogsElevenLines) {

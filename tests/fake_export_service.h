@@ -18,12 +18,18 @@
 #include <thread>
 #include <vector>
 
+#include "kicad/drawing_source.h"
 #include "kicad/export_layers.h"
 
 namespace lumo::testing {
 
-// The service at `base` with the standard time-outs, for in-process renders.
+// The service at `base` with the standard time-outs.
 inline ServiceSettings service_at(const std::string& base) { return ServiceSettings{base, HttpSettings{}}; }
+
+// The service at `base` as the drawing source of in-process renders.
+inline DrawingSource drawing_from(const std::string& base) {
+    return DrawingSource{DrawingBackend::service, service_at(base), {}};
+}
 
 // Points KICAD_SERVICE_API at `base` for as long as it lives (for the program
 // started as a process).

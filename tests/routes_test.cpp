@@ -125,8 +125,9 @@ TEST(EvalRelay, StoresAreTheirOwn) {
 }
 
 TEST(LoadRoute, BoardsAndClientDrawings) {
-    // loading a board with part numbers starts a warm-up thread that keeps using the stores
-    ServerStores& stores = lasting_server_stores(test_settings());
+    // loading a board with part numbers starts a warm-up thread that keeps using the stores;
+    // the drawing comes from the test settings' (closed) service, as `serve` would choose it
+    ServerStores& stores = lasting_server_stores(test_settings(), choose_drawing_source(test_settings()));
     Client client{stores};
     ::testing::internal::CaptureStderr();
     ASSERT_FALSE(load_board(stores, "demo", example_board()));

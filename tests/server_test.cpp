@@ -97,7 +97,9 @@ TEST(ServerLifecycle, AnnouncesAndWithdrawsItsPort) {
     const auto all = agent.messages(2);
     ASSERT_EQ(all.size(), 2u);
     EXPECT_TRUE(all[1].ends_with("\r\n\r\n{\"port\":" + std::to_string(server.port()) + ",\"action\":\"unregister\"}"));
-    EXPECT_EQ(server.err(), "[lumo-layout-viewer] serving on http://127.0.0.1:" + std::to_string(server.port()) + "\n");
+    // the start line names the drawing source: the (closed) service the test process names
+    EXPECT_EQ(server.err(), "[lumo-layout-viewer] serving on http://127.0.0.1:" + std::to_string(server.port()) +
+                                " (drawing: KiCad export service at http://127.0.0.1:1)\n");
 }
 
 TEST(ServerLifecycle, PortInUseFailsBeforeAnyAnnouncement) {

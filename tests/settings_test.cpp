@@ -13,12 +13,14 @@
 namespace lumo {
 namespace {
 
-constexpr const char* kVariables[] = {"KICAD_SERVICE_API", "LUMO_PORT_FORWARD_HOST", "LUMO_PORT_FORWARD_PORT",
-                                      "LUMO_WIKI_BASE", "LUMO_TOOL_TIMEOUT_SECONDS"};
+constexpr const char* kVariables[] = {"KICAD_SERVICE_API",         "LUMO_PORT_FORWARD_HOST",
+                                      "LUMO_PORT_FORWARD_PORT",    "LUMO_WIKI_BASE",
+                                      "LUMO_TOOL_TIMEOUT_SECONDS", "KICAD_CLI",
+                                      "LUMO_KICAD_CLI_TIMEOUT_SECONDS", "LUMO_SERVICE_TIMEOUT_SECONDS"};
 
 using Assignments = std::vector<std::pair<const char*, std::string>>;
 
-// Of the five variables, exactly `assignments` are set while it lives.
+// Of the variables (PATH aside), exactly `assignments` are set while it lives.
 struct Environment {
     explicit Environment(const Assignments& assignments) {
         for (const char* name : kVariables) unsetenv(name);
@@ -30,7 +32,8 @@ struct Environment {
 };
 
 auto fields(const Settings& s) {
-    return std::tie(s.service_url, s.port_forward_host, s.port_forward_port, s.wiki_base, s.tool_timeout_cap_seconds);
+    return std::tie(s.service_url, s.port_forward_host, s.port_forward_port, s.wiki_base, s.tool_timeout_cap_seconds,
+                    s.kicad_cli, s.search_path, s.kicad_cli_timeout_seconds, s.service_timeout_seconds);
 }
 
 // The defaults this build was configured with (see the root CMakeLists.txt).
@@ -41,6 +44,7 @@ Settings built_in() {
     s.port_forward_port = 47084;
     s.wiki_base = BUILT_IN_WIKI_BASE;
     s.tool_timeout_cap_seconds = 0;
+    s.search_path = std::getenv("PATH") ? std::getenv("PATH") : "";
     return s;
 }
 
@@ -83,10 +87,25 @@ TEST(SettingsFromEnvironment, EachVariableOverItsDefault) {
          built_in_but([](Settings& s) { s.tool_timeout_cap_seconds = INT_MAX; })},
         {"tool time-out cap, negative", {{"LUMO_TOOL_TIMEOUT_SECONDS", "-2"}}, built_in()},
         {"tool time-out cap, no number", {{"LUMO_TOOL_TIMEOUT_SECONDS", "soon"}}, built_in()},
+        {"kicad-cli", {{"KICAD_CLI", "/opt/kicad/bin/kicad-cli"}},
+         built_in_but([](Settings& s) { s.kicad_cli = "/opt/kicad/bin/kicad-cli"; })},
+        {"kicad-cli empty", {{"KICAD_CLI", ""}}, built_in()},
+        {"kicad-cli time-out", {{"LUMO_KICAD_CLI_TIMEOUT_SECONDS", "5"}},
+         built_in_but([](Settings& s) { s.kicad_cli_timeout_seconds = 5; })},
+        {"kicad-cli time-out, a day", {{"LUMO_KICAD_CLI_TIMEOUT_SECONDS", "86400"}},
+         built_in_but([](Settings& s) { s.kicad_cli_timeout_seconds = 86400; })},
+        {"service time-out", {{"LUMO_SERVICE_TIMEOUT_SECONDS", "7"}},
+         built_in_but([](Settings& s) { s.service_timeout_seconds = 7; })},
         {"all at once",
          {{"KICAD_SERVICE_API", "http://s/"}, {"LUMO_PORT_FORWARD_HOST", "h"}, {"LUMO_PORT_FORWARD_PORT", "2"},
           {"LUMO_WIKI_BASE", "w/"}, {"LUMO_TOOL_TIMEOUT_SECONDS", "1"}},
-         Settings{"http://s", "h", 2, "w/", 1}},
+         built_in_but([](Settings& s) {
+             s.service_url = "http://s";
+             s.port_forward_host = "h";
+             s.port_forward_port = 2;
+             s.wiki_base = "w/";
+             s.tool_timeout_cap_seconds = 1;
+         })},
     };
     for (const auto& c : cases) {
         Environment environment(c.environment);
@@ -98,6 +117,16 @@ TEST(SettingsFromEnvironment, AnAgentPortOtherThanPlainDigitsFrom1To65535IsIgnor
     for (const char* port : {"", "0", "65536", "99999999999", "-1", "+80", " 80", "80 ", "80x", "0x50", "port"}) {
         Environment environment(Assignments{{"LUMO_PORT_FORWARD_PORT", port}});
         EXPECT_EQ(settings_from_environment().port_forward_port, 47084) << '"' << port << '"';
+    }
+}
+
+TEST(SettingsFromEnvironment, TimeOutsOtherThanPlainDigitsFrom1To86400AreIgnored) {
+    for (const char* seconds : {"", "0", "86401", "-3", " 5", "5s", "soon", "99999999999"}) {
+        Environment environment(Assignments{{"LUMO_KICAD_CLI_TIMEOUT_SECONDS", seconds},
+                                            {"LUMO_SERVICE_TIMEOUT_SECONDS", seconds}});
+        const Settings settings = settings_from_environment();
+        EXPECT_EQ(settings.kicad_cli_timeout_seconds, 120) << '"' << seconds << '"';
+        EXPECT_EQ(settings.service_timeout_seconds, 60) << '"' << seconds << '"';
     }
 }
 

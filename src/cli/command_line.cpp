@@ -16,7 +16,8 @@ struct HelpRequest {
     std::vector<std::string> topics;
 };
 
-using Command = std::variant<std::monostate, RenderOptions, EmbedOptions, RenderSchOptions, ServeOptions, HelpRequest>;
+using Command = std::variant<std::monostate, RenderOptions, EmbedOptions, RenderSchOptions, ServeOptions,
+                             KicadServiceOptions, HelpRequest>;
 
 struct Parser {
     CLI::App app{"Interactive PCB layout viewer (.kicad_pcb): net/trace highlighting, component outlines + hover, "
@@ -29,6 +30,7 @@ struct Parser {
     RenderSchOptions render_sch;
     ServeOptions serve;
     std::string serve_file;
+    KicadServiceOptions kicad_service;
     HelpRequest help;
 };
 
@@ -73,6 +75,17 @@ void define(Parser& p) {
         p.command = p.serve;
     });
 
+    auto* kicad_service = p.app.add_subcommand(
+        "kicad-service", "Serve the KiCad export service (POST /kicad/pcb/export/svg?layers=LAYER) with a local kicad-cli");
+    kicad_service->add_option("--port", p.kicad_service.port)
+        ->type_name("PORT")
+        ->check(CLI::Range(0, 65535))
+        ->capture_default_str();
+    kicad_service->add_option("--bind", p.kicad_service.bind, "Address to listen on")
+        ->type_name("ADDR")
+        ->capture_default_str();
+    kicad_service->callback([&p] { p.command = p.kicad_service; });
+
     auto* help = p.app.add_subcommand("help", "Print this message or the help of the given subcommand(s)");
     help->add_option("subcommand", p.help.topics)->type_name("SUBCOMMAND");
     help->callback([&p] { p.command = p.help; });
@@ -113,6 +126,8 @@ int dispatch(const Parser& p, const Settings& settings) {
             else if constexpr (std::is_same_v<T, EmbedOptions>) return report(run_embed(options, settings));
             else if constexpr (std::is_same_v<T, RenderSchOptions>) return report(run_render_sch(options));
             else if constexpr (std::is_same_v<T, ServeOptions>) return report(run_serve(options, settings));
+            else if constexpr (std::is_same_v<T, KicadServiceOptions>)
+                return report(run_kicad_service_command(options, settings));
             else if constexpr (std::is_same_v<T, HelpRequest>) return show_help(p, options);
             else return 2;
         },

@@ -6,6 +6,8 @@
 #include "cli/paths.h"
 #include "common/file_io.h"
 #include "common/number_format.h"
+#include "kicad_service/service_server.h"
+#include "pcb_draw/announced_render.h"
 #include "pcb_draw/board_document.h"
 #include "pcb_read/board_format.h"
 #include "sch/schematic_renderer.h"
@@ -29,10 +31,11 @@ Result<std::string> read_board(const std::string& path) {
     return text;
 }
 
+
 Status run_render(const RenderOptions& options, const Settings& settings) {
     const auto text = read_board(options.file);
     if (!text.ok()) return text.error();
-    const RenderedBoard board = render_board(text.value(), service_settings(settings));
+    const RenderedBoard board = render_with_announced_source(text.value(), settings);
     if (auto failed = write_file(options.out, board.svg)) return with_context(*failed, "write " + options.out);
     const BoardMeta& meta = board.meta;
     std::fprintf(stderr, "[lumo-layout-viewer] %s \u2192 %s (%zu nets, %zu comps, %zu tracks, %zu vias, %zu pads, %s\u00d7%smm)\n",
@@ -49,7 +52,7 @@ Status run_render(const RenderOptions& options, const Settings& settings) {
 Status run_embed(const EmbedOptions& options, const Settings& settings) {
     const auto text = read_board(options.file);
     if (!text.ok()) return text.error();
-    const RenderedBoard board = render_board(text.value(), service_settings(settings));
+    const RenderedBoard board = render_with_announced_source(text.value(), settings);
     const std::string page = build_embed_page(board.svg, meta_to_json(board.meta, JsonStyle::compact));
     const std::string out = options.out ? *options.out : with_extension(options.file, "pcbview.html");
     if (auto failed = write_file(out, page)) return with_context(*failed, "write " + out);
@@ -81,7 +84,8 @@ Status run_render_sch(const RenderSchOptions& options) {
 Status run_serve(const ServeOptions& options, const Settings& settings) {
     // Created before the server starts so that --file can load into them;
     // never destroyed, as the background threads may use them until the end.
-    ServerStores& stores = lasting_server_stores(settings);
+    // The drawing source is told in the server's start line.
+    ServerStores& stores = lasting_server_stores(settings, choose_drawing_source(settings));
     if (options.file) {
         const auto text = read_board(*options.file);
         if (!text.ok()) return text.error();
@@ -89,6 +93,16 @@ Status run_serve(const ServeOptions& options, const Settings& settings) {
         std::fprintf(stderr, "[lumo-layout-viewer] loaded %s\n", options.file->c_str());
     }
     return run_server(stores, options.port);
+}
+
+Status run_kicad_service_command(const KicadServiceOptions& options, const Settings& settings) {
+    auto cli = find_kicad_cli(settings);
+    if (!cli)
+        return Error{"kicad-service needs kicad-cli of KiCad 7 or newer",
+                     {"none found: install KiCad 7+ or name it with KICAD_CLI"}};
+    // Never destroyed: connection threads may use it until the process ends.
+    PlotCache& cache = *new PlotCache{.cli = std::move(*cli)};
+    return run_kicad_service(cache, options.bind, options.port);
 }
 
 }  // namespace lumo

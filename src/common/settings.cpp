@@ -32,6 +32,15 @@ std::uint16_t port_or(const char* configured, std::uint16_t fallback) {
     return whole && value >= 1 && value <= 65535 ? static_cast<std::uint16_t>(value) : fallback;
 }
 
+// Plain digits from 1 to a day, else the fallback.
+int seconds_or(const char* configured, int fallback) {
+    const std::string_view text = configured ? configured : "";
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const bool whole = ec == std::errc() && end == text.data() + text.size();
+    return whole && value >= 1 && value <= 86400 ? value : fallback;
+}
+
 // Leading white space, a sign and digits, the rest ignored (as atoi reads it);
 // anything not above 0 means no cap.
 int timeout_cap(const char* configured) {
@@ -45,6 +54,12 @@ int timeout_cap(const char* configured) {
 Settings settings_from_environment() {
     Settings settings;
     settings.service_url = service_url(std::getenv("KICAD_SERVICE_API"));
+    settings.kicad_cli = non_empty_or(std::getenv("KICAD_CLI"), "");
+    settings.search_path = non_empty_or(std::getenv("PATH"), "");
+    settings.kicad_cli_timeout_seconds =
+        seconds_or(std::getenv("LUMO_KICAD_CLI_TIMEOUT_SECONDS"), settings.kicad_cli_timeout_seconds);
+    settings.service_timeout_seconds =
+        seconds_or(std::getenv("LUMO_SERVICE_TIMEOUT_SECONDS"), settings.service_timeout_seconds);
     settings.port_forward_host = non_empty_or(std::getenv("LUMO_PORT_FORWARD_HOST"), LUMO_PORT_FORWARD_HOST_DEFAULT);
     settings.port_forward_port = port_or(std::getenv("LUMO_PORT_FORWARD_PORT"), settings.port_forward_port);
     settings.wiki_base = non_empty_or(std::getenv("LUMO_WIKI_BASE"), LUMO_WIKI_BASE_DEFAULT);

@@ -13,13 +13,31 @@ const ExportLayer export_layers[11] = {
     {"B.CrtYd", "crtydB", 'B'}, {"F.CrtYd", "crtydF", 'F'}, {"Edge.Cuts", "edge", 'X'},
 };
 
-ServiceSettings service_settings(const Settings& settings) { return ServiceSettings{settings.service_url, HttpSettings{}}; }
+ServiceSettings service_settings(const Settings& settings) {
+    HttpSettings http;
+    http.deadline = std::chrono::seconds(settings.service_timeout_seconds);
+    return ServiceSettings{settings.service_url, http};
+}
+
+namespace {
+
+void report_waiting(std::size_t ended, std::size_t total, std::chrono::seconds waited) {
+    std::fprintf(stderr, "[kicad] waiting for the export service: %zu of %zu layers after %lld s\n", ended, total,
+                 static_cast<long long>(waited.count()));
+}
+
+}  // namespace
 
 Result<std::vector<ServiceLayer>> fetch_service_layers(std::string_view board_text, const ServiceSettings& service) {
+    std::vector<std::string> urls;
+    for (const ExportLayer& row : export_layers)
+        urls.push_back(service.base_url + "/kicad/pcb/export/svg?layers=" + std::string(row.kicad_name));
+    const std::vector<HttpReply> replies =
+        http_post_all(urls, "application/octet-stream", board_text, service.http, report_waiting);
     std::vector<ServiceLayer> layers;
-    for (const ExportLayer& row : export_layers) {
-        const std::string url = service.base_url + "/kicad/pcb/export/svg?layers=" + std::string(row.kicad_name);
-        const HttpReply reply = http_post(url, "application/octet-stream", board_text, service.http);
+    for (std::size_t i = 0; i < std::size(export_layers); ++i) {
+        const ExportLayer& row = export_layers[i];
+        const HttpReply& reply = replies[i];
         if (reply.failed) {
             std::fprintf(stderr, "[kicad] layer %.*s: %s\n", static_cast<int>(row.kicad_name.size()),
                          row.kicad_name.data(), reply.error.c_str());

@@ -1,6 +1,7 @@
 #pragma once
 // Asks the KiCad export service for the eleven layers the viewer knows, one
-// request per layer, and keeps those that come back with a drawing.
+// request per layer (a few under way at once, all within one deadline), and
+// keeps those that come back with a drawing.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,13 +36,15 @@ struct ServiceSettings {
     HttpSettings http;
 };
 
-// The service named in the program's settings, with the standard time-outs.
+// The service named in the program's settings, with the standard time-outs
+// and the overall deadline of the settings.
 ServiceSettings service_settings(const Settings& settings);
 
 // The usable layers in table order, or the error "service-kicad returned no
-// usable layers". A failed request writes "[kicad] layer {name}: {message}"
-// to standard error; a body over the size limit or without a drawing is
-// skipped silently.
+// usable layers". A failed request (also one without an answer by the
+// deadline) writes "[kicad] layer {name}: {message}" to standard error, in
+// table order once all have ended; a body over the size limit or without a
+// drawing is skipped silently. Waiting over a second writes a progress line.
 Result<std::vector<ServiceLayer>> fetch_service_layers(std::string_view board_text, const ServiceSettings& service);
 
 }  // namespace lumo

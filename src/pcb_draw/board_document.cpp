@@ -1,9 +1,9 @@
 #include "pcb_draw/board_document.h"
 
 #include <cstdio>
+#include <future>
 
 #include "common/svg_attributes.h"
-#include "kicad/export_layers.h"
 #include "pcb_read/board_scanner.h"
 #include "pcb_draw/overlay.h"
 #include "pcb_draw/self_layers.h"
@@ -32,22 +32,39 @@ void write_service_layers(std::string& out, const std::vector<ServiceLayer>& lay
     }
 }
 
+// "{backend} unavailable ({message}[: {cause}]…); self-rendering"
+void report_fallback(const DrawingSource& source, const Error& error) {
+    std::string reason = error.message;
+    for (const std::string& cause : error.causes) reason += ": " + cause;
+    const char* backend = source.backend == DrawingBackend::kicad_cli ? "kicad-cli" : "service-kicad";
+    std::fprintf(stderr, "[lumo-layout-viewer] %s unavailable (%s); self-rendering\n", backend, reason.c_str());
+}
+
 }  // namespace
 
-RenderedBoard render_board(std::string_view board_text, const ServiceSettings& service) {
+RenderedBoard render_board(std::string_view board_text, const DrawingSource& source) {
+    return render_board_with(
+        board_text, source,
+        std::async(source.backend == DrawingBackend::self ? std::launch::deferred : std::launch::async,
+                   [&] { return fetch_drawing_layers(board_text, source); }));
+}
+
+RenderedBoard render_board_with(std::string_view board_text, const DrawingSource& source,
+                                std::future<Result<std::vector<ServiceLayer>>> fetched) {
     const BoardModel model = scan_board(board_text);
     const BoardFrame frame = compute_frame(model);
     RenderedBoard result{{}, build_board_meta(model, frame)};
     std::string& out = result.svg;
     out.reserve(board_text.size() + 4096);
-    const auto layers = fetch_service_layers(board_text, service);
+    // the overlay is written while the drawing is still being fetched
+    const std::string overlay = source.backend == DrawingBackend::self ? "" : write_overlay(model);
+    const auto layers = fetched.get();
     if (layers.ok()) {
         open_document(out, frame, false);
         write_service_layers(out, layers.value());
-        out += write_overlay(model);
+        out += overlay;
     } else {
-        std::fprintf(stderr, "[lumo-layout-viewer] service-kicad unavailable (%s); self-rendering\n",
-                     layers.error().message.c_str());
+        if (source.backend != DrawingBackend::self) report_fallback(source, layers.error());
         open_document(out, frame, true);
         write_self_layers(model, out);
     }

@@ -158,7 +158,8 @@ Status run_server(ServerStores& stores, std::uint16_t port) {
     Server server{stores};
     if (auto failed = listen(server, port)) return failed;
     const std::uint16_t bound = server.acceptor.local_endpoint().port();
-    std::fprintf(stderr, "[lumo-layout-viewer] serving on http://127.0.0.1:%u\n", static_cast<unsigned>(bound));
+    std::fprintf(stderr, "[lumo-layout-viewer] serving on http://127.0.0.1:%u (drawing: %s)\n",
+                 static_cast<unsigned>(bound), describe_drawing_source(stores.drawing).c_str());
     const std::string& agent_host = stores.settings.port_forward_host;
     const std::uint16_t agent_port = stores.settings.port_forward_port;
     std::thread([agent_host, agent_port, bound] { send_port_forward(agent_host, agent_port, register_body(bound)); })

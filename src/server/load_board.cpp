@@ -12,7 +12,7 @@ namespace lumo {
 
 Status load_board(ServerStores& stores, const std::string& name, std::string_view board_text) {
     if (auto refused = check_board_format(board_text)) return refused;  // the current board stays
-    RenderedBoard board = render_board(board_text, service_settings(stores.settings));
+    RenderedBoard board = render_board(board_text, stores.drawing);
     std::vector<PartNumbers> parts;
     for (const auto& c : board.meta.components)
         if (!c.mpn.empty()) parts.push_back({c.mpn, c.lcsc});

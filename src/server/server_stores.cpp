@@ -2,8 +2,8 @@
 
 namespace lumo {
 
-ServerStores& lasting_server_stores(const Settings& settings) {
-    return *new ServerStores{.settings = settings};  // deliberately never deleted: see the header
+ServerStores& lasting_server_stores(const Settings& settings, const DrawingSource& drawing) {
+    return *new ServerStores{.settings = settings, .drawing = drawing};  // deliberately never deleted: see the header
 }
 
 }  // namespace lumo

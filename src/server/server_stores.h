@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/settings.h"
+#include "pcb_draw/board_document.h"
 
 namespace lumo {
 
@@ -55,6 +56,7 @@ struct LookupQueue {
 
 struct ServerStores {
     const Settings settings;  // fixed for the server's life
+    const DrawingSource drawing{};  // where loaded boards take KiCad's drawing from, chosen at start
     Guarded<std::optional<BoardState>> board{};
     Guarded<std::deque<EvalSnippet>> eval_queue{};
     std::atomic<std::uint64_t> next_eval_id{1};
@@ -69,6 +71,6 @@ struct ServerStores {
 // detached threads that keep using the stores after the request that started
 // them, so the program's stores must live until the process ends (it leaves
 // with _Exit, never tearing them down under a running thread).
-ServerStores& lasting_server_stores(const Settings& settings);
+ServerStores& lasting_server_stores(const Settings& settings, const DrawingSource& drawing = {});
 
 }  // namespace lumo
