@@ -10,7 +10,7 @@ scope=${1:-all}
 
 program_packages=(
   g++ cmake make pkg-config ca-certificates
-  libre2-dev libcli11-dev nlohmann-json3-dev libcurl4-openssl-dev libboost-dev
+  libre2-dev libcli11-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libboost-dev
 )
 test_packages=(libgtest-dev libxml2-utils chromium)
 

@@ -16,8 +16,9 @@ DrawingSource announced(const Settings& settings) {
 RenderedBoard render_with_announced_source(std::string_view board_text, const Settings& settings) {
     const std::string program = settings.service_url.empty() ? locate_kicad_cli(settings) : "";
     if (program.empty()) return render_board(board_text, announced(settings));
-    const DrawingSource early{DrawingBackend::kicad_cli, {},
-                              KicadCli{program, "", std::chrono::seconds(settings.kicad_cli_timeout_seconds)}};
+    DrawingSource early;
+    early.backend = DrawingBackend::kicad_cli;
+    early.cli = KicadCli{program, "", std::chrono::seconds(settings.kicad_cli_timeout_seconds)};
     auto layers = std::async(std::launch::async, [&] { return fetch_drawing_layers(board_text, early); });
     const DrawingSource source = announced(settings);
     if (source.backend == DrawingBackend::kicad_cli) return render_board_with(board_text, source, std::move(layers));
