@@ -11,6 +11,7 @@
 #include "server/eval_relay.h"
 #include "server/json_depth.h"
 #include "server/load_board.h"
+#include "server/request_guard.h"
 #include "server/routes.h"
 #include "server/server_stores.h"
 #include "test_settings.h"
@@ -296,6 +297,57 @@ TEST(EvalRelay, QueuesResultsAndConsoleAreBounded) {
     EXPECT_LE(bytes, 8u * 1024 * 1024);
     EXPECT_GT(bytes, 8u * 1024 * 1024 - 61'000);
     EXPECT_TRUE(kept.back().get<std::string>().starts_with("[log] 199."));
+}
+
+TEST(RequestGuard, HostsAndOrigins) {
+    const std::vector<std::string> allowed = {"pcb.lan"};
+    const std::optional<std::string_view> none;
+    const struct {
+        const char* method;
+        const char* host;
+        std::optional<std::string_view> origin;
+        int status;  // 0: the request goes on
+    } cases[] = {
+        {"GET", "127.0.0.1:8784", none, 0},
+        {"GET", "127.0.0.1", none, 0},
+        {"GET", "10.1.2.3:80", none, 0},
+        {"GET", "localhost:8784", none, 0},
+        {"GET", "LocalHost", none, 0},
+        {"GET", "[::1]:8784", none, 0},
+        {"GET", "[fe80::1]", none, 0},
+        {"GET", "pcb.lan:8784", none, 0},
+        {"GET", "PCB.lan", none, 0},
+        {"GET", "evil.example:8784", none, 403},
+        {"GET", "attacker.test", "http://attacker.test", 403},
+        {"GET", "", none, 403},
+        {"GET", "127.0.0.1.evil.example", none, 403},
+        {"GET", "1.2.3", none, 403},
+        {"GET", "localhost.", none, 403},
+        {"GET", "[::1", none, 403},
+        {"GET", "[::1]x", none, 403},
+        {"GET", "[nope]:80", none, 403},
+        {"GET", "127.0.0.1:80x", none, 403},
+        {"GET", "127.0.0.1:", none, 403},
+        {"GET", "pcb.lan.evil", none, 403},
+        {"GET", "127.0.0.1:8784", "http://evil.example", 0},  // reading is not changing
+        {"POST", "127.0.0.1:8784", none, 0},
+        {"POST", "127.0.0.1:8784", "http://127.0.0.1:8784", 0},
+        {"POST", "localhost:8784", "http://LOCALHOST:8784", 0},
+        {"POST", "127.0.0.1:8784", "http://evil.example", 403},
+        {"POST", "127.0.0.1:8784", "http://127.0.0.1:9999", 403},
+        {"POST", "127.0.0.1:8784", "https://127.0.0.1:8784", 403},
+        {"POST", "127.0.0.1:8784", "null", 403},
+        {"POST", "127.0.0.1:8784", "", 403},
+        {"POST", "pcb.lan", "http://pcb.lan", 0},
+    };
+    for (const auto& c : cases) {
+        const auto refused = refuse_foreign_request(c.method, c.host, c.origin, allowed);
+        const std::string label = std::string(c.method) + " " + c.host + " " + std::string(c.origin.value_or("-"));
+        EXPECT_EQ(refused ? refused->status : 0, c.status) << label;
+        if (refused) {
+            EXPECT_EQ(nlohmann::json::parse(refused->body)["ok"], false) << label;
+        }
+    }
 }
 
 TEST(ParseQuery, SplittingAndFormDecoding) {

@@ -70,15 +70,15 @@ std::string raw_exchange(int port, const std::string& request, bool read_answer,
 
 TEST(ServerConnections, RudeClientsOversizedBodiesAndContinue) {
     ServerProcess server({"serve", "--file", std::string(LUMO_SOURCE_DIR) + "/examples/demo.kicad_pcb", "--port", "0"});
-    for (int i = 0; i < 5; ++i) raw_exchange(server.port(), "GET /state HTTP/1.1\r\nHost: x\r\n\r\n", false);
+    for (int i = 0; i < 5; ++i) raw_exchange(server.port(), "GET /state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", false);
     EXPECT_EQ(http("GET", server.url("/console")).status, 200);  // still serving
 
     const std::string too_large = raw_exchange(
-        server.port(), "POST /load HTTP/1.1\r\nHost: x\r\nContent-Length: 300000000\r\n\r\n{", true);
+        server.port(), "POST /load HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 300000000\r\n\r\n{", true);
     EXPECT_TRUE(too_large.starts_with("HTTP/1.1 413")) << too_large;
 
     const std::string proceed = raw_exchange(
-        server.port(), "POST /console HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 2\r\n\r\n", true);
+        server.port(), "POST /console HTTP/1.1\r\nHost: 127.0.0.1\r\nExpect: 100-continue\r\nContent-Length: 2\r\n\r\n", true);
     EXPECT_TRUE(proceed.starts_with("HTTP/1.1 100 Continue\r\n")) << proceed;
     http("POST", server.url("/shutdown"));
     EXPECT_EQ(server.wait(), 0);
@@ -97,7 +97,9 @@ TEST(ServerLifecycle, AnnouncesAndWithdrawsItsPort) {
     const auto all = agent.messages(2);
     ASSERT_EQ(all.size(), 2u);
     EXPECT_TRUE(all[1].ends_with("\r\n\r\n{\"port\":" + std::to_string(server.port()) + ",\"action\":\"unregister\"}"));
-    EXPECT_EQ(server.err(), "[lumo-layout-viewer] serving on http://127.0.0.1:" + std::to_string(server.port()) + "\n");
+    const std::string port = std::to_string(server.port());
+    EXPECT_EQ(server.err(), "[lumo-layout-viewer] serving on http://127.0.0.1:" + port +
+                                "\n[lumo-layout-viewer] listening on 0.0.0.0 port " + port + "\n");
 }
 
 TEST(ServerLifecycle, PortInUseFailsBeforeAnyAnnouncement) {

@@ -14,11 +14,11 @@ namespace lumo {
 namespace {
 
 constexpr const char* kVariables[] = {"KICAD_SERVICE_API", "LUMO_PORT_FORWARD_HOST", "LUMO_PORT_FORWARD_PORT",
-                                      "LUMO_WIKI_BASE", "LUMO_TOOL_TIMEOUT_SECONDS"};
+                                      "LUMO_WIKI_BASE", "LUMO_TOOL_TIMEOUT_SECONDS", "LUMO_ALLOWED_HOSTS"};
 
 using Assignments = std::vector<std::pair<const char*, std::string>>;
 
-// Of the five variables, exactly `assignments` are set while it lives.
+// Of the six variables, exactly `assignments` are set while it lives.
 struct Environment {
     explicit Environment(const Assignments& assignments) {
         for (const char* name : kVariables) unsetenv(name);
@@ -30,7 +30,8 @@ struct Environment {
 };
 
 auto fields(const Settings& s) {
-    return std::tie(s.service_url, s.port_forward_host, s.port_forward_port, s.wiki_base, s.tool_timeout_cap_seconds);
+    return std::tie(s.service_url, s.port_forward_host, s.port_forward_port, s.wiki_base, s.tool_timeout_cap_seconds,
+                    s.allowed_hosts);
 }
 
 // The defaults this build was configured with (see the root CMakeLists.txt).
@@ -83,10 +84,13 @@ TEST(SettingsFromEnvironment, EachVariableOverItsDefault) {
          built_in_but([](Settings& s) { s.tool_timeout_cap_seconds = INT_MAX; })},
         {"tool time-out cap, negative", {{"LUMO_TOOL_TIMEOUT_SECONDS", "-2"}}, built_in()},
         {"tool time-out cap, no number", {{"LUMO_TOOL_TIMEOUT_SECONDS", "soon"}}, built_in()},
+        {"allowed hosts", {{"LUMO_ALLOWED_HOSTS", "pcb.lan, Box.Example ,,"}},
+         built_in_but([](Settings& s) { s.allowed_hosts = {"pcb.lan", "box.example"}; })},
+        {"allowed hosts empty", {{"LUMO_ALLOWED_HOSTS", " , "}}, built_in()},
         {"all at once",
          {{"KICAD_SERVICE_API", "http://s/"}, {"LUMO_PORT_FORWARD_HOST", "h"}, {"LUMO_PORT_FORWARD_PORT", "2"},
           {"LUMO_WIKI_BASE", "w/"}, {"LUMO_TOOL_TIMEOUT_SECONDS", "1"}},
-         Settings{"http://s", "h", 2, "w/", 1}},
+         Settings{"http://s", "h", 2, "w/", 1, {}}},
     };
     for (const auto& c : cases) {
         Environment environment(c.environment);
