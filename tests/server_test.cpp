@@ -84,6 +84,32 @@ TEST(ServerConnections, RudeClientsOversizedBodiesAndContinue) {
     EXPECT_EQ(server.wait(), 0);
 }
 
+TEST(ServerConnections, ForeignHostsAndOriginsAreRefusedOnTheBoundAddress) {
+    ServerProcess server({"serve", "--port", "0", "--bind", "127.0.0.1"}, {"LUMO_ALLOWED_HOSTS=pcb.lan"});
+    ASSERT_GT(server.port(), 0) << server.err();
+    const std::string port = std::to_string(server.port());
+    EXPECT_NE(server.err().find("listening on 127.0.0.1 port " + port + "\n"), std::string::npos) << server.err();
+    const std::string body = R"({"msg":"x"})", length = "Content-Length: 11\r\nConnection: close\r\n\r\n";
+    const struct {
+        std::string head;
+        const char* status_line;
+    } cases[] = {
+        {"GET /state HTTP/1.1\r\nHost: evil.example:" + port + "\r\n", "HTTP/1.1 403"},
+        {"GET /state HTTP/1.1\r\nHost: pcb.lan:" + port + "\r\n", "HTTP/1.1 200"},
+        {"POST /console HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nOrigin: http://evil.example\r\n", "HTTP/1.1 403"},
+        {"POST /console HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nOrigin: http://127.0.0.1:" + port + "\r\n",
+         "HTTP/1.1 200"},
+        {"POST /console HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\n", "HTTP/1.1 200"},
+    };
+    for (const auto& c : cases) {
+        const std::string answer = raw_exchange(server.port(), c.head + length + body, true);
+        EXPECT_TRUE(answer.starts_with(c.status_line)) << c.head << answer;
+    }
+    EXPECT_EQ(http("GET", server.url("/console")).body, R"({"lines":["[log] x","[log] x"]})");
+    http("POST", server.url("/shutdown"));
+    EXPECT_EQ(server.wait(), 0);
+}
+
 TEST(ServerLifecycle, AnnouncesAndWithdrawsItsPort) {
     FakeAgent agent;
     ServerProcess server({"serve", "--port", "0"}, agent.env());
