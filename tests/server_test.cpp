@@ -88,7 +88,6 @@ TEST(ServerConnections, ForeignHostsAndOriginsAreRefusedOnTheBoundAddress) {
     ServerProcess server({"serve", "--port", "0", "--bind", "127.0.0.1"}, {"LUMO_ALLOWED_HOSTS=pcb.lan"});
     ASSERT_GT(server.port(), 0) << server.err();
     const std::string port = std::to_string(server.port());
-    EXPECT_NE(server.err().find("listening on 127.0.0.1 port " + port + "\n"), std::string::npos) << server.err();
     const std::string body = R"({"msg":"x"})", length = "Content-Length: 11\r\nConnection: close\r\n\r\n";
     const struct {
         std::string head;
@@ -108,6 +107,7 @@ TEST(ServerConnections, ForeignHostsAndOriginsAreRefusedOnTheBoundAddress) {
     EXPECT_EQ(http("GET", server.url("/console")).body, R"({"lines":["[log] x","[log] x"]})");
     http("POST", server.url("/shutdown"));
     EXPECT_EQ(server.wait(), 0);
+    EXPECT_NE(server.err().find("listening on 127.0.0.1 port " + port + "\n"), std::string::npos) << server.err();
 }
 
 TEST(ServerLifecycle, AnnouncesAndWithdrawsItsPort) {
