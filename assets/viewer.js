@@ -49,8 +49,9 @@
   // ---- mount -------------------------------------------------------------
 
   // A drawing parsed as SVG (never as HTML) with everything that could run
-  // script removed: script and foreignObject elements, on* handlers and
-  // javascript: links. Null when the text is not an SVG document.
+  // script removed: script and foreignObject elements, on* handlers and any
+  // attribute holding a javascript: link (animations included). Null when
+  // the text is not an SVG document.
   function safeSvg(svgText) {
     var doc = new DOMParser().parseFromString(String(svgText || ''), 'image/svg+xml');
     var root = doc.documentElement;
@@ -62,7 +63,7 @@
       Array.prototype.slice.call(el.attributes).forEach(function (attr) {
         var name = attr.localName.toLowerCase();
         var value = attr.value.replace(/[\u0000-\u0020]/g, '').toLowerCase();
-        if (name.indexOf('on') === 0 || value.indexOf('javascript:') === 0) el.removeAttributeNode(attr);
+        if (name.indexOf('on') === 0 || value.indexOf('javascript:') !== -1) el.removeAttributeNode(attr);
       });
     });
     return document.importNode(root, true);

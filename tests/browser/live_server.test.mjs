@@ -108,6 +108,7 @@ test('a posted drawing is mounted as SVG without anything that runs script', asy
     'onerror="window.__ran = \'foreign\'"/></foreignObject>' +
     '<a id="plain" href="javascript:window.__ran=1"><rect id="mark" width="2" height="2" ONCLICK="window.__ran=2"/></a>' +
     '<a id="linked" xlink:href=" JavaScript:window.__ran=3"><circle cx="5" cy="5" r="1"/></a>' +
+    '<a id="animated"><animate attributeName="href" values="x;javascript:window.__ran=4"/><circle cx="2" cy="8" r="1"/></a>' +
     '<a id="kept" href="https://example.test/"><circle cx="9" cy="9" r="1"/></a></svg>';
   await post({ name: 'svg', svg });
   await page.goto(base);
