@@ -139,6 +139,12 @@ TEST(ServerLifecycle, PortInUseFailsBeforeAnyAnnouncement) {
     EXPECT_TRUE(agent.messages(1, 1).empty());
 }
 
+TEST(ServerLifecycle, AnAddressThatIsNotOneFailsAtStart) {
+    ServerProcess server({"serve", "--port", "0", "--bind", "localhost"});
+    EXPECT_EQ(server.wait(), 1);
+    EXPECT_TRUE(server.err().starts_with("Error: bind address localhost: ")) << server.err();
+}
+
 TEST(PortForward, SendsToTheGivenHostAndPort) {
     FakeAgent agent;
     send_port_forward("127.0.0.1", agent.port(), unregister_body(9));

@@ -11,16 +11,18 @@
 
 namespace lumo {
 
+// The counters come before the context: connections still pending when the
+// context is torn down end then, and update them on their way out.
 struct ServerCore {
     ServerStores& stores;
     ServerLimits limits;
-    boost::asio::io_context context{};
-    boost::asio::ip::tcp::acceptor acceptor{context};
-    boost::asio::steady_timer accept_pause{context};
     std::size_t open_connections = 0;
     bool accepting_paused = false;  // at the connection cap: new clients wait in the backlog
     bool stopping = false;          // /shutdown answered: the loop ends after its reply
     void (*connection_closed)(ServerCore&) = nullptr;  // called as each connection ends
+    boost::asio::io_context context{};
+    boost::asio::ip::tcp::acceptor acceptor{context};
+    boost::asio::steady_timer accept_pause{context};
 };
 
 // Reads requests on `socket` one after another, within server.limits, and
