@@ -48,10 +48,33 @@
 
   // ---- mount -------------------------------------------------------------
 
+  // A drawing parsed as SVG (never as HTML) with everything that could run
+  // script removed: script and foreignObject elements, on* handlers and any
+  // attribute holding a javascript: link (animations included). Null when
+  // the text is not an SVG document.
+  function safeSvg(svgText) {
+    var doc = new DOMParser().parseFromString(String(svgText || ''), 'image/svg+xml');
+    var root = doc.documentElement;
+    if (!root || root.localName !== 'svg' || doc.getElementsByTagName('parsererror').length) return null;
+    var banned = root.querySelectorAll('script, foreignObject');
+    for (var b = 0; b < banned.length; b++) banned[b].remove();
+    var all = [root].concat(Array.prototype.slice.call(root.querySelectorAll('*')));
+    all.forEach(function (el) {
+      Array.prototype.slice.call(el.attributes).forEach(function (attr) {
+        var name = attr.localName.toLowerCase();
+        var value = attr.value.replace(/[\u0000-\u0020]/g, '').toLowerCase();
+        if (name.indexOf('on') === 0 || value.indexOf('javascript:') !== -1) el.removeAttributeNode(attr);
+      });
+    });
+    return document.importNode(root, true);
+  }
+
   function mount(svgText, meta) {
     S.meta = meta || { net_names: {}, components: [] };
     var box = $('svgbox');
-    box.innerHTML = svgText;
+    var drawing = safeSvg(svgText);
+    box.replaceChildren();
+    if (drawing) box.appendChild(drawing);
     var svg = box.querySelector('svg');
     S.svg = null;
     byNet = {};
@@ -454,12 +477,41 @@
       mount(window.__PCB__.svg, window.__PCB__.meta);
       return;
     }
-    var empty = function (text) { $('svgbox').innerHTML = '<div class="empty">' + text + '</div>'; };
-    fetch('state').then(function (r) { return r.text(); }).then(function (text) {
+    watchBoard();
+  }
+
+  // ---- live board -----------------------------------------------------------
+
+  var BOARD_POLL_MS = 1000;
+  var seenVersion;
+  var watching = false;
+
+  function showEmpty(text) { $('svgbox').innerHTML = '<div class="empty">' + text + '</div>'; }
+
+  function loadState() {
+    return fetch('state').then(function (r) { return r.text(); }).then(function (text) {
       var state = JSON.parse(text);
       if (state && state.svg) mount(state.svg, state.meta || {});
-      else empty('No board loaded. POST a .kicad_pcb to /load.');
-    }).catch(function () { empty('server unreachable'); });
+      else showEmpty('No board loaded. POST a .kicad_pcb to /load.');
+    });
+  }
+
+  function boardVersion() {
+    return fetch('state/version').then(function (r) { return r.json(); })
+      .then(function (answer) { return answer.version; }, function () { return undefined; });
+  }
+
+  // Asks for the board's version at most once a second and fetches the whole
+  // state first and whenever the version changed, so a board loaded by anyone
+  // shows by itself.
+  function watchBoard() {
+    boardVersion().then(function (version) {
+      if (watching && version === seenVersion) return null;
+      var first = !watching;
+      watching = true;
+      seenVersion = version;
+      return loadState().catch(function () { if (first) showEmpty('server unreachable'); });
+    }).then(function () { setTimeout(watchBoard, BOARD_POLL_MS); });
   }
 
   window.LumoPcb = {

@@ -13,6 +13,7 @@
 #include "enrich/tool_runner.h"
 #include "fake_tools.h"
 #include "server/enrich_cache.h"
+#include "server/recent_cache.h"
 #include "server/routes.h"
 #include "test_settings.h"
 
@@ -213,23 +214,84 @@ TEST(EnrichRoute, LoadingABoardRefreshesItsPartsInOrder) {
     FakeTools tools;
     ToolsOnPath on_path(tools);
     tools.answer("lumo-parts-search", R"({"mouser":{"hits":[{"stock":3}]}})");
+    tools.sleep_first("lumo-wiki", 1);
     ServerStores& stores = server_stores();
+    for (int i = 0; i < 4; ++i) enrich(stores, "mpn=BUSY" + std::to_string(i));  // every worker taken
+    const auto queue_empty = [&] {
+        std::lock_guard guard(stores.lookups.lock);
+        return stores.lookups.parts.empty();
+    };
+    for (int i = 0; i < 200 && !queue_empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(queue_empty());  // the four workers have started on them
     std::ifstream in(std::string(LUMO_SOURCE_DIR) + "/examples/demo.kicad_pcb");
     const std::string board((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(route_request(stores, "POST", "/load", "", nlohmann::json{{"kicadPcb", board}}.dump()).body, R"({"ok":true})");
     ::testing::internal::GetCapturedStderr();
-    // R1 (with an LCSC code) and D1 carry part numbers; the others have none
-    const auto cached = [&] {
-        std::lock_guard guard(stores.enrich_cache.lock);
-        return stores.enrich_cache.value.size();
-    };
-    for (int i = 0; i < 200 && cached() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(enrich(stores, "mpn=LTST-C170KGKT"), R"({"stock":3})");
-    EXPECT_EQ(enrich(stores, "mpn=RC0805FR-07330RL&lcsc=C17630"), R"({"stock":3})");
-    const std::string calls = tools.calls();
-    EXPECT_LT(calls.find("RC0805FR-07330RL"), calls.find("LTST-C170KGKT"));
-    EXPECT_EQ(tools.call_count("lumo-parts-search"), 2u);
+    // R1 (with an LCSC code) and D1 carry part numbers: they wait for the same
+    // four workers, in the board's order
+    std::vector<std::string> queued;
+    {
+        std::lock_guard guard(stores.lookups.lock);
+        for (const PartNumbers& part : stores.lookups.parts) queued.push_back(enrich_key(part.mpn, part.lcsc));
+    }
+    EXPECT_EQ(queued, (std::vector<std::string>{"RC0805FR-07330RL|C17630", "LTST-C170KGKT|"}));
+    EXPECT_EQ(settled(stores, "mpn=LTST-C170KGKT"), R"({"stock":3})");
+    EXPECT_EQ(settled(stores, "mpn=RC0805FR-07330RL&lcsc=C17630"), R"({"stock":3})");
+    EXPECT_EQ(tools.call_count("lumo-parts-search"), 6u);
+}
+
+TEST(EnrichLookup, APartNumberLikeAnOptionRunsNoTool) {
+    FakeTools tools;
+    ToolsOnPath on_path(tools);
+    tools.answer("lumo-parts-search", R"({"mouser":{"hits":[{"stock":3}]}})");
+    for (const char* mpn : {"-h", "--help", "-"}) EXPECT_EQ(enrich_lookup(mpn, test_settings()), R"({"error":"no data"})") << mpn;
+    EXPECT_EQ(tools.calls(), "");
+    EXPECT_EQ(enrich_lookup("a-b", test_settings()), R"({"stock":3})");  // a dash later is a part number's own
+    ServerStores& stores = server_stores();
+    EXPECT_EQ(settled(stores, "mpn=--version"), R"({"error":"no data"})");
+    EXPECT_EQ(tools.call_count("lumo-parts-search"), 1u);
+}
+
+TEST(RecentCache, KeepsTheMostRecentlyUsedKeys) {
+    RecentCache cache{.capacity = 3};
+    remember(cache, "a", "1");
+    remember(cache, "b", "2");
+    remember(cache, "c", "3");
+    EXPECT_EQ(recall(cache, "a"), "1");  // now the most recent
+    remember(cache, "d", "4");           // drops b
+    remember(cache, "c", "33");          // replaced, most recent again
+    remember(cache, "e", "5");           // drops a
+    const struct {
+        const char* key;
+        std::optional<std::string> answer;
+    } cases[] = {{"a", std::nullopt}, {"b", std::nullopt}, {"c", "33"}, {"d", "4"}, {"e", "5"}};
+    for (const auto& c : cases) EXPECT_EQ(recall(cache, c.key), c.answer) << c.key;
+    EXPECT_EQ(cache.entries.size(), 3u);
+    EXPECT_EQ(cache.order.size(), 3u);
+}
+
+TEST(EnrichRoute, TheCacheKeepsTenThousandKeys) {
+    ServerStores stores{.settings = test_settings()};
+    std::lock_guard guard(stores.enrich_cache.lock);
+    RecentCache& cache = stores.enrich_cache.value;
+    for (int i = 0; i <= 10'000; ++i) remember(cache, enrich_key("P" + std::to_string(i), ""), "{}");
+    EXPECT_EQ(cache.entries.size(), 10'000u);
+    EXPECT_FALSE(recall(cache, "P0|"));
+    EXPECT_TRUE(recall(cache, "P1|"));
+}
+
+TEST(EnrichRoute, AWarmUpLooksUpEachDistinctPartOnce) {
+    FakeTools tools;
+    ToolsOnPath on_path(tools);
+    tools.answer("lumo-parts-search", R"({"mouser":{"hits":[{"stock":7}]}})");
+    ServerStores& stores = server_stores();
+    std::vector<PartNumbers> parts;
+    for (int i = 0; i < 5; ++i) parts.insert(parts.end(), {{"R100", "C1"}, {"R100", ""}, {"C22", "C9"}});
+    warm_enrichment(stores, parts);
+    for (const char* query : {"mpn=R100&lcsc=C1", "mpn=R100", "mpn=C22&lcsc=C9"})
+        EXPECT_EQ(settled(stores, query), R"({"stock":7})") << query;
+    EXPECT_EQ(tools.call_count("lumo-parts-search"), 3u);
 }
 
 }  // namespace

@@ -126,7 +126,10 @@ TEST(KicadCliSource, CorpusBoardLayersUnderTheOverlayWithPadsInPlace) {
     const std::string text = read_text(kCorpus / "hexpansion" / "hexpansion.kicad_pcb");
     ASSERT_FALSE(text.empty());
     ::testing::internal::CaptureStderr();
-    const RenderedBoard b = render_board(text, DrawingSource{DrawingBackend::kicad_cli, {}, *cli});
+    DrawingSource source;
+    source.backend = DrawingBackend::kicad_cli;
+    source.cli = *cli;
+    const RenderedBoard b = render_board(text, source);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     for (const char* key : {"maskF", "copperF", "silkF", "edge", "copperB"})
         EXPECT_NE(layer_group(b.svg, key).find("<path"), std::string::npos) << key;

@@ -9,7 +9,9 @@
 
 #include "common/assets.h"
 #include "server/eval_relay.h"
+#include "server/json_depth.h"
 #include "server/load_board.h"
+#include "server/request_guard.h"
 #include "server/routes.h"
 #include "server/server_stores.h"
 #include "test_settings.h"
@@ -140,8 +142,13 @@ TEST(LoadRoute, BoardsAndClientDrawings) {
     EXPECT_TRUE(raw.starts_with(R"({"name":"demo","svg":"<svg xmlns=\"http://www.w3.org/2000/svg\")"));
     EXPECT_NE(raw.find(R"(,"meta":{"width_mm":40.0,"height_mm":22.0,)"), std::string::npos);  // stored text, not re-encoded
 
-    EXPECT_EQ(client.post("/load", "not json"), R"({"ok":true})");
-    EXPECT_EQ(state()["name"], "demo");
+    // neither JSON nor a board: refused with the reason, and the board stays
+    for (const char* body : {"not json", "", "[1]", "42", "\"(kicad_pcb)\""}) {
+        const Response answer = route_request(stores, "POST", "/load", "", body);
+        EXPECT_EQ(answer.status, 400) << body;
+        EXPECT_EQ(answer.body, R"({"error":"expected a JSON object or a .kicad_pcb board text","ok":false})") << body;
+        EXPECT_EQ(state()["name"], "demo") << body;
+    }
 
     EXPECT_EQ(client.post("/load", R"({"name":"x","svg":"<svg/>","meta":{"b":1,"a":2}})"), R"({"ok":true})");
     EXPECT_EQ(client.get("/state"), R"({"name":"x","svg":"<svg/>","meta":{"a":2,"b":1}})");
@@ -165,6 +172,183 @@ TEST(LoadRoute, BoardsAndClientDrawings) {
     EXPECT_EQ(state()["name"], "empty");
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("service-kicad unavailable"), std::string::npos) << err;  // rendered with the stores' service
+}
+
+std::string nested(std::size_t depth, std::string_view inner = "1") {
+    return std::string(depth, '[') + std::string(inner) + std::string(depth, ']');
+}
+
+TEST(JsonDepth, BracketsOutsideStringsCount) {
+    const struct {
+        std::string text;
+        std::size_t depth;
+    } cases[] = {
+        {"", 0},
+        {"42", 0},
+        {"[]", 1},
+        {R"({"a":[{"b":[]}]})", 4},
+        {R"(["[[[[", "]]"])", 1},
+        {R"(["\"[[[[", 2])", 1},
+        {R"(["\\", [[]]])", 3},
+        {"]]]][[", 2},
+        {nested(256), 256},
+        {nested(100'000), 257},  // counting stops past the limit
+    };
+    for (const auto& c : cases) EXPECT_EQ(json_depth(c.text), c.depth) << c.text.substr(0, 40);
+}
+
+TEST(JsonDepth, EveryPostedJsonIsRefusedPastTheLimit) {
+    ServerStores stores{.settings = test_settings()};
+    const std::string refusal = R"({"error":"JSON nested deeper than 256 levels","ok":false})";
+    const std::string deep = nested(100'000), just_over = nested(257);
+    const std::string svg_deep = R"({"svg":"","meta":)" + nested(100'000) + "}";
+    const struct {
+        const char* path;
+        std::string body;
+    } cases[] = {
+        {"/eval/5/result", deep},        {"/eval/5/result", just_over}, {"/load", svg_deep},
+        {"/load", just_over},            {"/eval", R"({"code":)" + deep + "}"},
+        {"/console", R"({"msg":)" + just_over + "}"},
+    };
+    for (const auto& c : cases) {
+        const Response answer = route_request(stores, "POST", c.path, "", c.body);
+        EXPECT_EQ(answer.status, 400) << c.path;
+        EXPECT_EQ(answer.body, refusal) << c.path;
+    }
+    // nothing was stored, and the polls that would have walked the value answer
+    EXPECT_EQ(route_request(stores, "GET", "/eval/5", "", "").body, R"({"done":false})");
+    EXPECT_EQ(route_request(stores, "GET", "/state", "", "").body, "{}");
+    EXPECT_EQ(route_request(stores, "GET", "/eval/pending", "", "").body, "{}");
+
+    // at the limit, and brackets inside strings, are fine
+    EXPECT_EQ(route_request(stores, "POST", "/eval/5/result", "", nested(256)).body, R"({"ok":true})");
+    EXPECT_EQ(route_request(stores, "GET", "/eval/5", "", "").body, R"({"done":true,"result":)" + nested(256) + "}");
+    const std::string code = R"({"code":")" + std::string(1000, '[') + R"("})";
+    EXPECT_EQ(route_request(stores, "POST", "/eval", "", code).status, 200);
+}
+
+TEST(LoadRoute, BareBoardTextsVersionsAndRefusals) {
+    ServerStores& stores = lasting_server_stores(test_settings());
+    Client client{stores};
+    ::testing::internal::CaptureStderr();
+    const auto version = [&] { return nlohmann::json::parse(client.get("/state/version"))["version"].get<int>(); };
+    const auto name = [&] { return nlohmann::json::parse(client.get("/state"))["name"]; };
+    EXPECT_EQ(client.get("/state/version"), R"({"version":0})");
+    const struct {
+        const char* query;
+        std::string body;
+        int status;
+        const char* name;  // the board's name afterwards
+        int version;       // the version afterwards
+    } cases[] = {
+        {"", example_board(), 200, "board", 1},
+        {"name=demo%20two", " \n\t" + example_board(), 200, "demo two", 2},
+        {"name=", example_board(), 200, "board", 3},
+        {"name=old", "(kicad_pcb (version 20171130) (module R (layer F.Cu)))", 422, "board", 3},
+        {"name=junk", "(kicad_pc", 400, "board", 3},
+        {"", R"({"name":"mine","svg":"<svg/>"})", 200, "mine", 4},
+        {"", "{broken", 400, "mine", 4},
+        {"", R"x({"kicadPcb":"(kicad_pcb)","name":"j"})x", 200, "j", 5},
+    };
+    for (const auto& c : cases) {
+        const Response answer = route_request(stores, "POST", "/load", c.query, c.body);
+        EXPECT_EQ(answer.status, c.status) << c.query << " " << c.body.substr(0, 20);
+        EXPECT_EQ(name(), c.name) << c.query << " " << c.body.substr(0, 20);
+        EXPECT_EQ(version(), c.version) << c.query << " " << c.body.substr(0, 20);
+        if (c.status != 200) {
+            EXPECT_EQ(nlohmann::json::parse(answer.body)["ok"], false);
+        }
+    }
+    ::testing::internal::GetCapturedStderr();
+}
+
+TEST(EvalRelay, QueuesResultsAndConsoleAreBounded) {
+    ServerStores stores{.settings = test_settings()};
+    Client client{stores};
+    for (int i = 1; i <= 1000; ++i) ASSERT_EQ(client.post("/eval", R"({"code":"1"})"), R"({"id":")" + std::to_string(i) + "\"}");
+    const Response full = route_request(stores, "POST", "/eval", "", R"({"code":"1"})");
+    EXPECT_EQ(full.status, 429);
+    EXPECT_EQ(nlohmann::json::parse(full.body)["ok"], false);
+    client.get("/eval/pending");
+    EXPECT_EQ(client.post("/eval", R"({"code":"1"})"), R"({"id":"1001"})");
+
+    // results: the 1000 stored last are kept; storing one again keeps its place
+    for (int i = 1; i <= 1000; ++i) client.post("/eval/" + std::to_string(i) + "/result", std::to_string(i));
+    client.post("/eval/1/result", "\"again\"");
+    client.post("/eval/5000/result", "5000");
+    EXPECT_EQ(client.get("/eval/1"), R"({"done":false})");
+    EXPECT_EQ(client.get("/eval/2"), R"({"done":true,"result":2})");
+    EXPECT_EQ(client.get("/eval/5000"), R"({"done":true,"result":5000})");
+
+    // one message is cut to 64 KiB, never inside a character
+    const auto lines = [&] { return nlohmann::json::parse(client.get("/console"))["lines"]; };
+    client.post("/console", nlohmann::json{{"msg", std::string(100'000, 'a')}}.dump());
+    EXPECT_EQ(lines().back().get<std::string>(), "[log] " + std::string(65536 - 6, 'a'));
+    std::string accents;
+    for (int i = 0; i < 40'000; ++i) accents += "é";
+    client.post("/console", nlohmann::json{{"level", "xy"}, {"msg", accents}}.dump());
+    EXPECT_EQ(lines().back().get<std::string>(), "[xy] " + accents.substr(0, 65530));  // 65536 would split an é
+
+    // the log keeps its newest 8 MiB
+    for (int i = 0; i < 200; ++i)
+        client.post("/console", nlohmann::json{{"msg", std::to_string(i) + std::string(60'000, '.')}}.dump());
+    const auto kept = lines();
+    std::size_t bytes = 0;
+    for (const auto& line : kept) bytes += line.get<std::string>().size();
+    EXPECT_LE(bytes, 8u * 1024 * 1024);
+    EXPECT_GT(bytes, 8u * 1024 * 1024 - 61'000);
+    EXPECT_TRUE(kept.back().get<std::string>().starts_with("[log] 199."));
+}
+
+TEST(RequestGuard, HostsAndOrigins) {
+    const std::vector<std::string> allowed = {"pcb.lan"};
+    const std::optional<std::string_view> none;
+    const struct {
+        const char* method;
+        const char* host;
+        std::optional<std::string_view> origin;
+        int status;  // 0: the request goes on
+    } cases[] = {
+        {"GET", "127.0.0.1:8784", none, 0},
+        {"GET", "127.0.0.1", none, 0},
+        {"GET", "10.1.2.3:80", none, 0},
+        {"GET", "localhost:8784", none, 0},
+        {"GET", "LocalHost", none, 0},
+        {"GET", "[::1]:8784", none, 0},
+        {"GET", "[fe80::1]", none, 0},
+        {"GET", "pcb.lan:8784", none, 0},
+        {"GET", "PCB.lan", none, 0},
+        {"GET", "evil.example:8784", none, 403},
+        {"GET", "attacker.test", "http://attacker.test", 403},
+        {"GET", "", none, 403},
+        {"GET", "127.0.0.1.evil.example", none, 403},
+        {"GET", "1.2.3", none, 403},
+        {"GET", "localhost.", none, 403},
+        {"GET", "[::1", none, 403},
+        {"GET", "[::1]x", none, 403},
+        {"GET", "[nope]:80", none, 403},
+        {"GET", "127.0.0.1:80x", none, 403},
+        {"GET", "127.0.0.1:", none, 403},
+        {"GET", "pcb.lan.evil", none, 403},
+        {"GET", "127.0.0.1:8784", "http://evil.example", 0},  // reading is not changing
+        {"POST", "127.0.0.1:8784", none, 0},
+        {"POST", "127.0.0.1:8784", "http://127.0.0.1:8784", 0},
+        {"POST", "localhost:8784", "http://LOCALHOST:8784", 0},
+        {"POST", "127.0.0.1:8784", "http://evil.example", 403},
+        {"POST", "127.0.0.1:8784", "http://127.0.0.1:9999", 403},
+        {"POST", "127.0.0.1:8784", "https://127.0.0.1:8784", 403},
+        {"POST", "127.0.0.1:8784", "null", 403},
+        {"POST", "127.0.0.1:8784", "", 403},
+        {"POST", "pcb.lan", "http://pcb.lan", 0},
+    };
+    for (const auto& c : cases) {
+        const auto refused = refuse_foreign_request(c.method, c.host, c.origin, allowed);
+        const std::string label = std::string(c.method) + " " + c.host + " " + std::string(c.origin.value_or("-"));
+        EXPECT_EQ(refused ? refused->status : 0, c.status) << label;
+        if (refused) {
+            EXPECT_EQ(nlohmann::json::parse(refused->body)["ok"], false) << label;
+        }
+    }
 }
 
 TEST(ParseQuery, SplittingAndFormDecoding) {

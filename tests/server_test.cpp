@@ -70,18 +70,44 @@ std::string raw_exchange(int port, const std::string& request, bool read_answer,
 
 TEST(ServerConnections, RudeClientsOversizedBodiesAndContinue) {
     ServerProcess server({"serve", "--file", std::string(LUMO_SOURCE_DIR) + "/examples/demo.kicad_pcb", "--port", "0"});
-    for (int i = 0; i < 5; ++i) raw_exchange(server.port(), "GET /state HTTP/1.1\r\nHost: x\r\n\r\n", false);
+    for (int i = 0; i < 5; ++i) raw_exchange(server.port(), "GET /state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", false);
     EXPECT_EQ(http("GET", server.url("/console")).status, 200);  // still serving
 
     const std::string too_large = raw_exchange(
-        server.port(), "POST /load HTTP/1.1\r\nHost: x\r\nContent-Length: 300000000\r\n\r\n{", true);
+        server.port(), "POST /load HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 300000000\r\n\r\n{", true);
     EXPECT_TRUE(too_large.starts_with("HTTP/1.1 413")) << too_large;
 
     const std::string proceed = raw_exchange(
-        server.port(), "POST /console HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 2\r\n\r\n", true);
+        server.port(), "POST /console HTTP/1.1\r\nHost: 127.0.0.1\r\nExpect: 100-continue\r\nContent-Length: 2\r\n\r\n", true);
     EXPECT_TRUE(proceed.starts_with("HTTP/1.1 100 Continue\r\n")) << proceed;
     http("POST", server.url("/shutdown"));
     EXPECT_EQ(server.wait(), 0);
+}
+
+TEST(ServerConnections, ForeignHostsAndOriginsAreRefusedOnTheBoundAddress) {
+    ServerProcess server({"serve", "--port", "0", "--bind", "127.0.0.1"}, {"LUMO_ALLOWED_HOSTS=pcb.lan"});
+    ASSERT_GT(server.port(), 0) << server.err();
+    const std::string port = std::to_string(server.port());
+    const std::string body = R"({"msg":"x"})", length = "Content-Length: 11\r\nConnection: close\r\n\r\n";
+    const struct {
+        std::string head;
+        const char* status_line;
+    } cases[] = {
+        {"GET /state HTTP/1.1\r\nHost: evil.example:" + port + "\r\n", "HTTP/1.1 403"},
+        {"GET /state HTTP/1.1\r\nHost: pcb.lan:" + port + "\r\n", "HTTP/1.1 200"},
+        {"POST /console HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nOrigin: http://evil.example\r\n", "HTTP/1.1 403"},
+        {"POST /console HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nOrigin: http://127.0.0.1:" + port + "\r\n",
+         "HTTP/1.1 200"},
+        {"POST /console HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\n", "HTTP/1.1 200"},
+    };
+    for (const auto& c : cases) {
+        const std::string answer = raw_exchange(server.port(), c.head + length + body, true);
+        EXPECT_TRUE(answer.starts_with(c.status_line)) << c.head << answer;
+    }
+    EXPECT_EQ(http("GET", server.url("/console")).body, R"({"lines":["[log] x","[log] x"]})");
+    http("POST", server.url("/shutdown"));
+    EXPECT_EQ(server.wait(), 0);
+    EXPECT_NE(server.err().find("listening on 127.0.0.1 port " + port + "\n"), std::string::npos) << server.err();
 }
 
 TEST(ServerLifecycle, AnnouncesAndWithdrawsItsPort) {
@@ -97,9 +123,11 @@ TEST(ServerLifecycle, AnnouncesAndWithdrawsItsPort) {
     const auto all = agent.messages(2);
     ASSERT_EQ(all.size(), 2u);
     EXPECT_TRUE(all[1].ends_with("\r\n\r\n{\"port\":" + std::to_string(server.port()) + ",\"action\":\"unregister\"}"));
-    // the start line names the drawing source: the (closed) service the test process names
-    EXPECT_EQ(server.err(), "[lumo-layout-viewer] serving on http://127.0.0.1:" + std::to_string(server.port()) +
-                                " (drawing: KiCad export service at http://127.0.0.1:1)\n");
+    // the start line names the drawing source (the closed service the test process names), then the address bound
+    const std::string port = std::to_string(server.port());
+    EXPECT_EQ(server.err(), "[lumo-layout-viewer] serving on http://127.0.0.1:" + port +
+                                " (drawing: KiCad export service at http://127.0.0.1:1)\n"
+                                "[lumo-layout-viewer] listening on 0.0.0.0 port " + port + "\n");
 }
 
 TEST(ServerLifecycle, PortInUseFailsBeforeAnyAnnouncement) {
@@ -111,6 +139,12 @@ TEST(ServerLifecycle, PortInUseFailsBeforeAnyAnnouncement) {
     EXPECT_EQ(server.wait(), 1);
     EXPECT_EQ(server.err(), "Error: bind " + std::to_string(port) + ": Address already in use\n");
     EXPECT_TRUE(agent.messages(1, 1).empty());
+}
+
+TEST(ServerLifecycle, AnAddressThatIsNotOneFailsAtStart) {
+    ServerProcess server({"serve", "--port", "0", "--bind", "localhost"});
+    EXPECT_EQ(server.wait(), 1);
+    EXPECT_TRUE(server.err().starts_with("Error: bind address localhost: ")) << server.err();
 }
 
 TEST(PortForward, SendsToTheGivenHostAndPort) {

@@ -16,7 +16,8 @@ namespace {
 constexpr const char* kVariables[] = {"KICAD_SERVICE_API",         "LUMO_PORT_FORWARD_HOST",
                                       "LUMO_PORT_FORWARD_PORT",    "LUMO_WIKI_BASE",
                                       "LUMO_TOOL_TIMEOUT_SECONDS", "KICAD_CLI",
-                                      "LUMO_KICAD_CLI_TIMEOUT_SECONDS", "LUMO_SERVICE_TIMEOUT_SECONDS"};
+                                      "LUMO_KICAD_CLI_TIMEOUT_SECONDS", "LUMO_SERVICE_TIMEOUT_SECONDS",
+                                      "LUMO_ALLOWED_HOSTS"};
 
 using Assignments = std::vector<std::pair<const char*, std::string>>;
 
@@ -33,7 +34,7 @@ struct Environment {
 
 auto fields(const Settings& s) {
     return std::tie(s.service_url, s.port_forward_host, s.port_forward_port, s.wiki_base, s.tool_timeout_cap_seconds,
-                    s.kicad_cli, s.search_path, s.kicad_cli_timeout_seconds, s.service_timeout_seconds);
+                    s.kicad_cli, s.search_path, s.kicad_cli_timeout_seconds, s.service_timeout_seconds, s.allowed_hosts);
 }
 
 // The defaults this build was configured with (see the root CMakeLists.txt).
@@ -96,6 +97,9 @@ TEST(SettingsFromEnvironment, EachVariableOverItsDefault) {
          built_in_but([](Settings& s) { s.kicad_cli_timeout_seconds = 86400; })},
         {"service time-out", {{"LUMO_SERVICE_TIMEOUT_SECONDS", "7"}},
          built_in_but([](Settings& s) { s.service_timeout_seconds = 7; })},
+        {"allowed hosts", {{"LUMO_ALLOWED_HOSTS", "pcb.lan, Box.Example ,,"}},
+         built_in_but([](Settings& s) { s.allowed_hosts = {"pcb.lan", "box.example"}; })},
+        {"allowed hosts empty", {{"LUMO_ALLOWED_HOSTS", " , "}}, built_in()},
         {"all at once",
          {{"KICAD_SERVICE_API", "http://s/"}, {"LUMO_PORT_FORWARD_HOST", "h"}, {"LUMO_PORT_FORWARD_PORT", "2"},
           {"LUMO_WIKI_BASE", "w/"}, {"LUMO_TOOL_TIMEOUT_SECONDS", "1"}},

@@ -70,6 +70,9 @@ void define(Parser& p) {
         ->type_name("PORT")
         ->check(CLI::Range(0, 65535))
         ->capture_default_str();
+    serve->add_option("--bind", p.serve.bind, "Address to listen on (every IPv4 interface unless given)")
+        ->type_name("ADDR")
+        ->capture_default_str();
     serve->callback([&p, serve_file] {
         if (serve_file->count() > 0) p.serve.file = p.serve_file;
         p.command = p.serve;

@@ -92,7 +92,7 @@ Status run_serve(const ServeOptions& options, const Settings& settings) {
         if (auto failed = load_board(stores, display_name(*options.file), text.value())) return failed;
         std::fprintf(stderr, "[lumo-layout-viewer] loaded %s\n", options.file->c_str());
     }
-    return run_server(stores, options.port);
+    return run_server(stores, ServeSetup{.bind = options.bind, .port = options.port});
 }
 
 Status run_kicad_service_command(const KicadServiceOptions& options, const Settings& settings) {

@@ -30,6 +30,7 @@ struct RenderSchOptions {
 struct ServeOptions {
     std::optional<std::string> file;
     std::uint16_t port = 8784;
+    std::string bind = "0.0.0.0";
 };
 
 struct KicadServiceOptions {

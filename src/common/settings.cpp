@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <string_view>
@@ -49,6 +50,23 @@ int timeout_cap(const char* configured) {
     return static_cast<int>(std::clamp<long>(seconds, 0, INT_MAX));
 }
 
+std::vector<std::string> host_list(const char* configured) {
+    std::vector<std::string> hosts;
+    const std::string_view text = configured ? configured : "";
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        std::string_view name = text.substr(start, comma - start);
+        const std::size_t first = name.find_first_not_of(" \t");
+        name = first == std::string_view::npos ? "" : name.substr(first, name.find_last_not_of(" \t") - first + 1);
+        std::string lower(name);
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (!lower.empty()) hosts.push_back(std::move(lower));
+        start = comma + 1;
+    }
+    return hosts;
+}
+
 }  // namespace
 
 Settings settings_from_environment() {
@@ -64,6 +82,7 @@ Settings settings_from_environment() {
     settings.port_forward_port = port_or(std::getenv("LUMO_PORT_FORWARD_PORT"), settings.port_forward_port);
     settings.wiki_base = non_empty_or(std::getenv("LUMO_WIKI_BASE"), LUMO_WIKI_BASE_DEFAULT);
     settings.tool_timeout_cap_seconds = timeout_cap(std::getenv("LUMO_TOOL_TIMEOUT_SECONDS"));
+    settings.allowed_hosts = host_list(std::getenv("LUMO_ALLOWED_HOSTS"));
     return settings;
 }
 

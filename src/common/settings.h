@@ -3,6 +3,7 @@
 // the defaults chosen at build time, then handed down to the parts that use it.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace lumo {
 
@@ -16,6 +17,7 @@ struct Settings {
     std::string search_path;                  // where programs are looked for (PATH)
     int kicad_cli_timeout_seconds = 120;      // the most one kicad-cli plot may take
     int service_timeout_seconds = 60;         // the most fetching all layers from the service may take
+    std::vector<std::string> allowed_hosts;   // host names the live server answers besides localhost, lower case
 };
 
 // KICAD_SERVICE_API when set and valid UTF-8 (even when empty), else the
@@ -25,7 +27,9 @@ struct Settings {
 // are plain digits from 1 to 86400, else 120 and 60; LUMO_PORT_FORWARD_HOST and
 // LUMO_WIKI_BASE when set and not empty, else the build defaults;
 // LUMO_PORT_FORWARD_PORT when it is a port number from 1 to 65535, else 47084;
-// LUMO_TOOL_TIMEOUT_SECONDS read like atoi, 0 (no cap) when not positive.
+// LUMO_TOOL_TIMEOUT_SECONDS read like atoi, 0 (no cap) when not positive;
+// LUMO_ALLOWED_HOSTS split at commas, each name trimmed of spaces and lower
+// cased, empty ones dropped.
 Settings settings_from_environment();
 
 }  // namespace lumo

@@ -96,6 +96,8 @@ int tool_timeout(int standard_seconds, int cap_seconds) {
 }
 
 std::string enrich_lookup(const std::string& mpn, const Settings& settings) {
+    // a leading "-" would reach the tools as an option, not a part number
+    if (mpn.starts_with('-')) return R"({"error":"no data"})";
     json answer = json::object();
     wiki_step(mpn, settings, answer);
     parts_step(mpn, settings, answer);

@@ -11,7 +11,8 @@ namespace lumo {
 // parts search), lowered to `cap_seconds` when that is above 0 (for tests).
 int tool_timeout(int standard_seconds, int cap_seconds);
 
-// The answer text ({"error":"no data"} when nothing is known). Wiki links
+// The answer text ({"error":"no data"} when nothing is known, and at once,
+// without running a tool, for a part number starting with "-"). Wiki links
 // start with settings.wiki_base; the tools' time-outs are capped by
 // settings.tool_timeout_cap_seconds.
 std::string enrich_lookup(const std::string& mpn, const Settings& settings);

@@ -19,7 +19,7 @@ void look_up_and_record(ServerStores& stores, const PartNumbers& part) {
     const std::string key = enrich_key(part.mpn, part.lcsc);
     {
         std::lock_guard guard(stores.enrich_cache.lock);
-        stores.enrich_cache.value[key] = answer;
+        remember(stores.enrich_cache.value, key, answer);
     }
     std::lock_guard guard(stores.enrich_in_flight.lock);
     stores.enrich_in_flight.value.erase(key);
@@ -39,7 +39,14 @@ void work(ServerStores& stores) {
     }
 }
 
-void start_lookup(ServerStores& stores, PartNumbers part) {
+// Queues a lookup of `part` for a worker unless one is queued or under way;
+// true when it was queued.
+bool start_lookup(ServerStores& stores, PartNumbers part) {
+    const std::string key = enrich_key(part.mpn, part.lcsc);
+    {
+        std::lock_guard guard(stores.enrich_in_flight.lock);
+        if (!stores.enrich_in_flight.value.insert(key).second) return false;
+    }
     LookupQueue& queue = stores.lookups;
     std::lock_guard guard(queue.lock);
     queue.parts.push_back(std::move(part));
@@ -48,6 +55,7 @@ void start_lookup(ServerStores& stores, PartNumbers part) {
         std::thread(work, std::ref(stores)).detach();
     }
     queue.ready.notify_one();
+    return true;
 }
 
 }  // namespace
@@ -63,20 +71,14 @@ Response enrich_reply(ServerStores& stores, std::string_view query) {
     const std::string key = enrich_key(part.mpn, part.lcsc);
     {
         std::lock_guard guard(stores.enrich_cache.lock);
-        const auto stored = stores.enrich_cache.value.find(key);
-        if (stored != stores.enrich_cache.value.end()) return json_reply(stored->second);
+        if (auto stored = recall(stores.enrich_cache.value, key)) return json_reply(std::move(*stored));
     }
-    bool added;
-    {
-        std::lock_guard guard(stores.enrich_in_flight.lock);
-        added = stores.enrich_in_flight.value.insert(key).second;
-    }
-    if (added) start_lookup(stores, std::move(part));
+    start_lookup(stores, std::move(part));
     return json_reply(R"({"pending":true})");
 }
 
 void warm_enrichment(ServerStores& stores, const std::vector<PartNumbers>& parts) {
-    for (const PartNumbers& part : parts) look_up_and_record(stores, part);
+    for (const PartNumbers& part : parts) start_lookup(stores, part);
 }
 
 }  // namespace lumo

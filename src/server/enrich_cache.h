@@ -1,7 +1,8 @@
 #pragma once
 // The server side of enrichment: answers kept per part for the server's life,
 // at most one request-driven lookup per part at a time ("pending" meanwhile)
-// on a few workers, and a background refresh of a newly loaded board's parts.
+// on a few workers, and a refresh of a newly loaded board's parts on the
+// same workers.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +19,9 @@ std::string enrich_key(const std::string& mpn, const std::string& lcsc);
 // lookup queued for a worker unless one is under way; "{}" without an mpn.
 Response enrich_reply(ServerStores& stores, std::string_view query);
 
-// Looks up every part of the list in order, on the calling thread, and stores
-// the answers.
+// Queues a lookup of every part of the list, in order, for the workers; a
+// part already queued or under way (a repeat in the list too) is not queued
+// again, so each distinct part runs the tools once.
 void warm_enrichment(ServerStores& stores, const std::vector<PartNumbers>& parts);
 
 }  // namespace lumo

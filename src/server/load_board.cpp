@@ -1,6 +1,5 @@
 #include "server/load_board.h"
 
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,8 +20,8 @@ Status load_board(ServerStores& stores, const std::string& name, std::string_vie
         std::lock_guard guard(stores.board.lock);
         stores.board.value = std::move(state);
     }
-    // refresh the board's parts in the background
-    if (!parts.empty()) std::thread(warm_enrichment, std::ref(stores), std::move(parts)).detach();
+    stores.board_version.fetch_add(1);
+    warm_enrichment(stores, parts);  // queued for the lookup workers
     return std::nullopt;
 }
 

@@ -10,7 +10,7 @@ namespace lumo {
 
 // Renders the board text with the drawing source of stores.drawing, stores
 // it with its compact metadata under `name`, and refreshes the enrichment of
-// its parts on a background thread. A text that is not a KiCad 6+ board is
+// its parts on the lookup workers. A text that is not a KiCad 6+ board is
 // refused with the reason, and the current board stays.
 Status load_board(ServerStores& stores, const std::string& name, std::string_view board_text);
 

@@ -7,6 +7,7 @@
 #include "common/json_writer.h"
 #include "server/enrich_cache.h"
 #include "server/eval_relay.h"
+#include "server/json_depth.h"
 #include "server/load_board.h"
 #include "server/server_stores.h"
 
@@ -66,26 +67,57 @@ std::string string_member(const nlohmann::json& doc, const char* name, std::stri
     return fallback;
 }
 
-// A board text to render, or a client's own drawing and metadata.
-Response load_reply(ServerStores& stores, std::string_view body) {
-    const auto doc = nlohmann::json::parse(body, nullptr, false);
-    if (doc.is_discarded()) return json_reply(R"({"ok":true})");
-    const bool has_board = doc.is_object() && doc.contains("kicadPcb") && doc["kicadPcb"].is_string();
-    if (has_board) {
-        const auto failed = load_board(stores, string_member(doc, "name", "board"), doc["kicadPcb"].get<std::string>());
-        if (!failed) return json_reply(R"({"ok":true})");
-        return Response{422, "application/json", nlohmann::json{{"error", failed->message}, {"ok", false}}.dump()};
-    }
-    BoardState state{string_member(doc, "name", ""), string_member(doc, "svg", ""), "{}"};
-    if (doc.is_object() && doc.contains("meta")) state.meta = doc["meta"].dump();
-    std::lock_guard guard(stores.board.lock);
-    stores.board.value = std::move(state);
+// A board text starts with "(kicad_pcb" after white space.
+bool is_board_text(std::string_view body) {
+    const std::size_t start = body.find_first_not_of(" \t\r\n");
+    return start != std::string_view::npos && body.substr(start).starts_with("(kicad_pcb");
+}
+
+Response board_reply(ServerStores& stores, const std::string& name, std::string_view board_text) {
+    const auto failed = load_board(stores, name, board_text);
+    if (failed) return error_reply(422, failed->message);
     return json_reply(R"({"ok":true})");
+}
+
+// A board text to render (posted bare, named by ?name=, or as "kicadPcb"),
+// or a client's own drawing and metadata. Anything else leaves the board.
+Response load_reply(ServerStores& stores, std::string_view query, std::string_view body) {
+    if (is_board_text(body)) {
+        const auto values = parse_query(query);
+        const auto name = values.find("name");
+        return board_reply(stores, name == values.end() || name->second.empty() ? "board" : name->second, body);
+    }
+    const auto doc = nlohmann::json::parse(body, nullptr, false);
+    if (!doc.is_object()) return error_reply(400, "expected a JSON object or a .kicad_pcb board text");
+    if (doc.contains("kicadPcb") && doc["kicadPcb"].is_string())
+        return board_reply(stores, string_member(doc, "name", "board"), doc["kicadPcb"].get<std::string>());
+    BoardState state{string_member(doc, "name", ""), string_member(doc, "svg", ""), "{}"};
+    if (doc.contains("meta")) state.meta = doc["meta"].dump();
+    {
+        std::lock_guard guard(stores.board.lock);
+        stores.board.value = std::move(state);
+    }
+    stores.board_version.fetch_add(1);
+    return json_reply(R"({"ok":true})");
+}
+
+Response version_reply(const ServerStores& stores) {
+    return json_reply(R"({"version":)" + std::to_string(stores.board_version.load()) + "}");
+}
+
+// The routes that read a JSON body: a bare board text is not JSON.
+bool reads_json(std::string_view path, std::string_view body) {
+    if (path == "/load") return !is_board_text(body);
+    return path == "/eval" || path == "/console" || (path.starts_with("/eval/") && path.ends_with("/result"));
 }
 
 }  // namespace
 
 Response json_reply(std::string body) { return Response{200, "application/json", std::move(body)}; }
+
+Response error_reply(int status, std::string reason) {
+    return Response{status, "application/json", nlohmann::json{{"error", std::move(reason)}, {"ok", false}}.dump()};
+}
 
 Response not_found_reply() { return Response{404, "application/json", R"({"error":"not found"})"}; }
 
@@ -111,10 +143,13 @@ Response route_request(ServerStores& stores, std::string_view method, std::strin
     if (get && path == "/viewer.js") return static_reply("application/javascript", viewer_script());
     if (get && path == "/favicon.svg") return static_reply("image/svg+xml", favicon_svg());
     if (get && path == "/state") return state_reply(stores);
+    if (get && path == "/state/version") return version_reply(stores);
     if (get && path == "/enrich") return enrich_reply(stores, query);
     if (get && path == "/eval/pending") return take_pending_snippet(stores);
     if (get && path == "/console") return console_reply(stores);
-    if (post && path == "/load") return load_reply(stores, body);
+    if (post && reads_json(path, body) && json_depth(body) > kJsonDepthLimit)
+        return error_reply(400, "JSON nested deeper than " + std::to_string(kJsonDepthLimit) + " levels");
+    if (post && path == "/load") return load_reply(stores, query, body);
     if (post && path == "/eval") return queue_snippet(stores, body);
     if (post && path == "/console") return add_console_line(stores, body);
     if (post && path == "/shutdown") return json_reply(R"({"ok":true})");

@@ -17,6 +17,8 @@ struct Response {
 
 Response json_reply(std::string body);
 Response not_found_reply();
+// {"error":reason,"ok":false} with `status`.
+Response error_reply(int status, std::string reason);
 
 // Key -> form-decoded value; later keys replace earlier ones.
 std::map<std::string, std::string> parse_query(std::string_view query);

@@ -18,6 +18,7 @@
 
 #include "common/settings.h"
 #include "pcb_draw/board_document.h"
+#include "server/recent_cache.h"
 
 namespace lumo {
 
@@ -46,6 +47,19 @@ struct Guarded {
     T value{};
 };
 
+// Console lines, oldest first, with their total size in bytes.
+struct ConsoleLog {
+    std::deque<std::string> lines{};
+    std::size_t bytes = 0;
+};
+
+// Evaluation results by id, and the ids in the order they were first stored
+// (so the oldest can be dropped).
+struct EvalResults {
+    std::map<std::uint64_t, nlohmann::json> by_id{};
+    std::deque<std::uint64_t> arrival{};
+};
+
 // Parts waiting for a lookup worker, and how many workers have been started.
 struct LookupQueue {
     std::mutex lock;
@@ -60,17 +74,18 @@ struct ServerStores {
     Guarded<std::optional<BoardState>> board{};
     Guarded<std::deque<EvalSnippet>> eval_queue{};
     std::atomic<std::uint64_t> next_eval_id{1};
-    Guarded<std::map<std::uint64_t, nlohmann::json>> eval_results{};
-    Guarded<std::deque<std::string>> console_lines{};
-    Guarded<std::map<std::string, std::string>> enrich_cache{};  // enrich_key -> answer text
-    Guarded<std::set<std::string>> enrich_in_flight{};           // keys queued for or on a worker
+    std::atomic<std::uint64_t> board_version{0};  // raised on every load, for pages watching for a new board
+    Guarded<EvalResults> eval_results{};
+    Guarded<ConsoleLog> console_lines{};
+    Guarded<RecentCache> enrich_cache{};  // enrich_key -> answer text
+    Guarded<std::set<std::string>> enrich_in_flight{};  // keys queued for or on a worker
     LookupQueue lookups{};
 };
 
-// Stores that are never destroyed. Lookup workers and board warm-ups run on
-// detached threads that keep using the stores after the request that started
-// them, so the program's stores must live until the process ends (it leaves
-// with _Exit, never tearing them down under a running thread).
+// Stores that are never destroyed. Lookup workers run on detached threads
+// that keep using the stores after the request that started them, so the
+// program's stores must live until the process ends (it leaves with _Exit,
+// never tearing them down under a running thread).
 ServerStores& lasting_server_stores(const Settings& settings, const DrawingSource& drawing = {});
 
 }  // namespace lumo

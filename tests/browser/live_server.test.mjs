@@ -1,5 +1,5 @@
 // The live app page served by the real program: the board comes from "state",
-// a new one arrives by POST "/load" and shows after a reload.
+// a new one arrives by POST "/load" and shows after a reload or by itself.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -89,5 +89,58 @@ test('a pad of a part with a part number shows stock and price once the lookup a
   await page.waitForSelector('#ci-enrich .pills', { timeout: 15000 });
   assert.deepEqual(await page.locator('.pill').evaluateAll((ps) => ps.map((p) => p.textContent)),
     ['2500 in stock', '$0.010', 'Basic']);
+  await page.close();
+});
+
+test('a posted drawing is mounted as SVG without anything that runs script', async () => {
+  const post = (body) => fetch(base + 'load', { method: 'POST', body: JSON.stringify(body) });
+  const page = await chromium.newPage();
+  assert.equal(await (await post({ name: 'html', svg: '<img src=x onerror="window.__ran = \'img\'">' })).text(), '{"ok":true}');
+  await page.goto(base);
+  await page.waitForTimeout(500);
+  assert.equal(await page.evaluate(() => window.__ran), undefined);
+  assert.equal(await page.locator('#svgbox img').count(), 0);
+
+  const svg = '<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" ' +
+    'viewBox="0 0 10 10" onload="window.__ran = \'onload\'">' +
+    '<script>window.__ran = "script"</script>' +
+    '<foreignObject width="5" height="5"><img xmlns="http://www.w3.org/1999/xhtml" src="x" ' +
+    'onerror="window.__ran = \'foreign\'"/></foreignObject>' +
+    '<a id="plain" href="javascript:window.__ran=1"><rect id="mark" width="2" height="2" ONCLICK="window.__ran=2"/></a>' +
+    '<a id="linked" xlink:href=" JavaScript:window.__ran=3"><circle cx="5" cy="5" r="1"/></a>' +
+    '<a id="animated"><animate attributeName="href" values="x;javascript:window.__ran=4"/><circle cx="2" cy="8" r="1"/></a>' +
+    '<a id="kept" href="https://example.test/"><circle cx="9" cy="9" r="1"/></a></svg>';
+  await post({ name: 'svg', svg });
+  await page.goto(base);
+  await page.waitForSelector('#svgbox svg #mark');
+  await page.click('#mark');
+  await page.click('#linked circle', { force: true });
+  await page.waitForTimeout(300);
+  assert.equal(await page.evaluate(() => window.__ran), undefined);
+  const left = await page.evaluate(() => {
+    const box = document.getElementById('svgbox');
+    const attributes = [...box.querySelectorAll('*')].flatMap((el) => [...el.attributes].map((a) => `${a.name}=${a.value}`));
+    return {
+      banned: box.querySelectorAll('script, foreignObject').length,
+      handlers: attributes.filter((a) => /^on/i.test(a)),
+      links: attributes.filter((a) => /javascript:/i.test(a)),
+      kept: box.querySelector('#kept').getAttribute('href'),
+    };
+  });
+  assert.deepEqual(left, { banned: 0, handlers: [], links: [], kept: 'https://example.test/' });
+  await page.close();
+});
+
+test('the open page shows a newly loaded board by itself', async () => {
+  const page = await chromium.newPage();
+  await page.goto(base);
+  const kicadPcb = readFileSync(join(root, 'examples', 'demo.kicad_pcb'), 'utf8');
+  const answer = await fetch(base + 'load?name=bare', { method: 'POST', body: kicadPcb });
+  assert.equal(await answer.text(), '{"ok":true}');
+  await page.waitForFunction(() => document.querySelectorAll('.lumo-pad[data-ref="R1"]').length === 2, null,
+    { timeout: 5000 });
+  assert.equal(await page.locator('#stat').textContent(), '6 components · 8 tracks · 5 nets');
+  const version = await (await fetch(base + 'state/version')).json();
+  assert.ok(version.version >= 1);
   await page.close();
 });

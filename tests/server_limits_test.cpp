@@ -1,0 +1,193 @@
+// The live server's limits on what one client may hold, with the limits
+// shrunk to fractions of a second: the server runs in-process on a thread,
+// on a loopback port, and stops by POST /shutdown.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <poll.h>
+#include <sys/resource.h>
+
+#include <boost/asio.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "server/http_server.h"
+#include "server/server_stores.h"
+#include "server_process.h"
+#include "test_settings.h"
+
+namespace lumo {
+namespace {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+using lumo::testing::http;
+using lumo::testing::test_settings;
+using namespace std::chrono_literals;
+
+std::uint16_t free_port() {
+    asio::io_context context;
+    tcp::acceptor probe(context, {asio::ip::make_address("127.0.0.1"), 0});
+    return probe.local_endpoint().port();
+}
+
+// run_server on a thread over lasting stores, until the test ends.
+struct InProcessServer {
+    ServerStores& stores = lasting_server_stores(test_settings());
+    std::uint16_t port = free_port();
+    std::thread thread;
+
+    explicit InProcessServer(ServerLimits limits)
+        : thread([this, limits] { run_server(stores, ServeSetup{.bind = "127.0.0.1", .port = port, .limits = limits}); }) {
+        for (int i = 0; i < 100 && http("GET", url("/state")).status != 200; ++i) std::this_thread::sleep_for(20ms);
+    }
+    ~InProcessServer() {
+        http("POST", url("/shutdown"));
+        thread.join();
+    }
+    std::string url(const std::string& target) const { return "http://127.0.0.1:" + std::to_string(port) + target; }
+};
+
+struct Connection {
+    asio::io_context context;
+    tcp::socket socket{context};
+
+    explicit Connection(std::uint16_t port) {
+        boost::system::error_code ec;
+        socket.connect({asio::ip::make_address("127.0.0.1"), port}, ec);
+    }
+    void send(const std::string& bytes) { asio::write(socket, asio::buffer(bytes)); }
+
+    // Reads until the server closes the connection (true) or `wait` passes
+    // without it closing (false); what arrived is appended to `received`.
+    bool closed_within(std::chrono::milliseconds wait, std::string* received = nullptr) {
+        const auto deadline = Clock::now() + wait;
+        char buffer[65536];
+        while (Clock::now() < deadline) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            pollfd ready{socket.native_handle(), POLLIN, 0};
+            if (poll(&ready, 1, static_cast<int>(left) + 1) != 1) return false;
+            boost::system::error_code ec;
+            const std::size_t n = socket.read_some(asio::buffer(buffer), ec);
+            if (received) received->append(buffer, n);
+            if (ec == asio::error::eof || ec == asio::error::connection_reset) return true;
+            if (ec) return false;
+        }
+        return false;
+    }
+};
+
+const std::string kHead = "GET /state HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+
+TEST(ServerLimits, StalledClientsLoseTheirConnection) {
+    InProcessServer server({.head_time = 300ms, .body_grace = 300ms, .body_bytes_per_second = 1000, .idle_time = 300ms});
+    const struct {
+        const char* label;
+        std::string sent;
+    } cases[] = {
+        {"head never finished", kHead},
+        {"body below the minimum rate", "POST /console HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n{\"msg\":"},
+        {"idle after an answer", kHead + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        Connection client(server.port);
+        client.send(c.sent);
+        const auto start = Clock::now();
+        EXPECT_TRUE(client.closed_within(3s)) << c.label;
+        EXPECT_LT(Clock::now() - start, 2s) << c.label;
+    }
+    // a slow body that keeps the rate is read whole
+    Connection steady(server.port);
+    const std::string body = R"({"msg":")" + std::string(600, 'x') + "\"}";
+    steady.send("POST /console HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n");
+    for (std::size_t at = 0; at < body.size(); at += 100) {
+        steady.send(body.substr(at, 100));
+        std::this_thread::sleep_for(60ms);
+    }
+    std::string answer;
+    steady.closed_within(1s, &answer);
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 200")) << answer;
+}
+
+TEST(ServerLimits, AWriteWithoutProgressDropsTheConnection) {
+    InProcessServer server({.write_stall = 300ms});
+    const std::string svg(64 * 1024 * 1024, 'x');
+    {
+        std::lock_guard guard(server.stores.board.lock);
+        server.stores.board.value = BoardState{"big", svg, ""};
+    }
+    Connection reader(server.port);
+    const int small = 4096;
+    setsockopt(reader.socket.native_handle(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    reader.send(kHead + "\r\n");
+    std::this_thread::sleep_for(1500ms);  // not reading: the server's write stalls
+    reader.send("GET");                   // a dropped connection answers this with a reset
+    std::string received;
+    EXPECT_TRUE(reader.closed_within(5s, &received)) << received.size();
+    EXPECT_LT(received.size(), svg.size());
+    EXPECT_EQ(http("GET", server.url("/console")).status, 200);  // still serving others
+}
+
+TEST(ServerLimits, AtMostTheCapOfConnectionsAtOnce) {
+    InProcessServer server({.max_connections = 3});
+    std::vector<std::unique_ptr<Connection>> held;
+    for (int i = 0; i < 3; ++i) held.push_back(std::make_unique<Connection>(server.port));
+    std::this_thread::sleep_for(200ms);
+    Connection waiting(server.port);
+    waiting.send(kHead + "Connection: close\r\n\r\n");
+    std::string answer;
+    EXPECT_FALSE(waiting.closed_within(700ms, &answer));
+    EXPECT_EQ(answer, "");  // in the backlog, not answered
+    held.pop_back();
+    EXPECT_TRUE(waiting.closed_within(3s, &answer));
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 200")) << answer;
+}
+
+// The highest file descriptor the process has open.
+int highest_open_fd() {
+    int highest = 0;
+    DIR* dir = opendir("/proc/self/fd");
+    while (const dirent* entry = readdir(dir)) highest = std::max(highest, std::atoi(entry->d_name));
+    closedir(dir);
+    return highest;
+}
+
+TEST(ServerLimits, RunningOutOfFilesIsLoggedAndOutlived) {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    const rlimit start_limit{limit.rlim_max / 2, limit.rlim_max};
+    setrlimit(RLIMIT_NOFILE, &start_limit);
+    ::testing::internal::CaptureStderr();
+    {
+        InProcessServer server({.head_time = 300ms, .accept_retry = 50ms});
+        rlimit raised{};
+        getrlimit(RLIMIT_NOFILE, &raised);
+        EXPECT_EQ(raised.rlim_cur, limit.rlim_max);  // the soft limit went up to the hard one
+
+        asio::io_context context;
+        std::vector<tcp::socket> unconnected;
+        for (int i = 0; i < 40; ++i) unconnected.emplace_back(context, tcp::v4());
+        const rlimit tight{static_cast<rlim_t>(highest_open_fd() + 1), limit.rlim_max};
+        setrlimit(RLIMIT_NOFILE, &tight);
+        std::vector<int> fillers;  // every free descriptor below the limit, taken
+        for (int fd = dup(0); fd >= 0; fd = dup(0)) fillers.push_back(fd);
+        for (auto& socket : unconnected) {
+            boost::system::error_code ec;
+            socket.connect({asio::ip::make_address("127.0.0.1"), server.port}, ec);
+        }
+        std::this_thread::sleep_for(500ms);
+        for (auto& socket : unconnected) socket.close();
+        for (const int fd : fillers) close(fd);
+        setrlimit(RLIMIT_NOFILE, &limit);
+        std::this_thread::sleep_for(500ms);
+        EXPECT_EQ(http("GET", server.url("/console")).status, 200);  // still serving
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("accept failed: Too many open files; retrying\n"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace lumo
