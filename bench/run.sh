@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Benchmarks, run on demand:
 #  - scan throughput on a generated 19 MB board and on the largest corpus boards;
-#  - end-to-end `render` (self-rendered: the export service points at a closed
-#    loopback port, so the eleven requests fail at once) with wall time, MB/s
+#  - end-to-end `render` (self-rendered: no export service and no kicad-cli,
+#    so the program draws the board at once) with wall time, MB/s
 #    of board text and peak memory against input plus output size;
 #  - in chromium: time to a mounted drawing and of one net highlight.
 set -euo pipefail
@@ -20,7 +20,8 @@ echo "== scan_board"
 ./build/bench/scan_throughput "${boards[@]}"
 
 echo "== render (self-rendered)"
-export KICAD_SERVICE_API=http://127.0.0.1:1
+unset KICAD_SERVICE_API
+export KICAD_CLI=/nonexistent  # no kicad-cli either: the program draws the board itself
 for board in "${boards[@]}"; do
   out=$data/$(basename "$board" .kicad_pcb).svg
   best=""
