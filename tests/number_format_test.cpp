@@ -63,6 +63,8 @@ TEST(XmlEscape, ReplacesTheFourSpecialCharactersOnly) {
     EXPECT_EQ(xml_escape("&amp;"), "&amp;amp;");
     EXPECT_EQ(xml_escape(""), "");
     EXPECT_EQ(xml_escape("Ω µ"), "Ω µ");
+    // controls XML forbids are dropped; tab, line feed and carriage return stay
+    EXPECT_EQ(xml_escape(std::string("a\x01" "b\x1f" "<\tc\nd\re\0f", 14)), "ab&lt;\tc\nd\ref");
 }
 
 TEST(CopperColour, KnownLayersByExactNameElseGrey) {

@@ -11,7 +11,12 @@ void append_xml_escaped(std::string& out, std::string_view text) {
             case '<': entity = "&lt;"; break;
             case '>': entity = "&gt;"; break;
             case '"': entity = "&quot;"; break;
-            default: continue;
+            default:
+                // Controls other than tab, line feed and carriage return may
+                // not appear in XML at all, not even as references: dropped.
+                if (static_cast<unsigned char>(text[i]) >= 0x20 || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')
+                    continue;
+                entity = "";
         }
         out.append(text.data() + run, i - run);
         out.append(entity);
