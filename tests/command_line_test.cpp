@@ -120,6 +120,40 @@ TEST(CommandLine, NonUtf8InputFailsAtTheReadStep) {
     EXPECT_FALSE(fs::exists(dir.path / "o.svg"));
 }
 
+TEST(CommandLine, AnOutputThatIsTheInputIsRefusedBeforeAnythingIsWritten) {
+    TempDir dir;
+    const std::string board_text = "(kicad_pcb (version 20240108))";
+    const std::string sheet_text = "(kicad_sch (version 20231120))";
+    const std::string board = dir.file("b.kicad_pcb", board_text);
+    const std::string meta_named = dir.file("m.meta.json", board_text);
+    const std::string sheet = dir.file("s.embed.html", sheet_text);
+    fs::create_symlink(board, dir.path / "link.svg");
+    const std::string link = (dir.path / "link.svg").string();
+    const struct {
+        std::vector<std::string> args;
+        std::string input, refused, content;
+    } cases[] = {
+        {{"render", "--file", board, "--out", board}, board, board, board_text},
+        {{"render", "--file", board, "--out", link}, board, link, board_text},  // through a link
+        {{"render", "--file", meta_named, "--out", (dir.path / "m.svg").string(), "--meta"}, meta_named, meta_named,
+         board_text},
+        {{"embed", "--file", board, "--out", link}, board, link, board_text},
+        {{"render-sch", "--file", sheet, "--out", (dir.path / "s.svg").string()}, sheet, sheet, sheet_text},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{kBinary};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto run = run_program(args);
+        EXPECT_EQ(run.exit_code, 1) << c.args[0];
+        EXPECT_EQ(run.err, "Error: write " + c.refused + "\n\nCaused by:\n    it is the input file " + c.input + "\n")
+            << c.args[0];
+        std::ifstream in(c.input);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), c.content);
+    }
+    EXPECT_FALSE(fs::exists(dir.path / "m.svg"));  // nothing written
+    EXPECT_FALSE(fs::exists(dir.path / "s.svg"));
+}
+
 TEST(CommandLine, FilesThatAreNotKiCad6BoardsFailAtTheReadStep) {
     TempDir dir;
     const struct {

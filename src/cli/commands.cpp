@@ -31,8 +31,18 @@ Result<std::string> read_board(const std::string& path) {
     return text;
 }
 
+// Refused before anything is read or written: an output that is the input
+// file itself (also through a link) would destroy it.
+Status refuse_overwriting_input(const std::string& input, std::initializer_list<std::string> outputs) {
+    for (const std::string& out : outputs)
+        if (same_file(input, out)) return error_caused_by("write " + out, "it is the input file " + input);
+    return std::nullopt;
+}
 
 Status run_render(const RenderOptions& options, const Settings& settings) {
+    const std::string meta_path = with_extension(options.out, "meta.json");
+    if (auto refused = refuse_overwriting_input(options.file, {options.out, options.meta ? meta_path : options.out}))
+        return refused;
     const auto text = read_board(options.file);
     if (!text.ok()) return text.error();
     const RenderedBoard board = render_with_announced_source(text.value(), settings);
@@ -43,18 +53,18 @@ Status run_render(const RenderOptions& options, const Settings& settings) {
                  meta.track_count, meta.via_count, meta.pad_count, fixed(meta.width_mm, 1).c_str(),
                  fixed(meta.height_mm, 1).c_str());
     if (!options.meta) return std::nullopt;
-    const std::string meta_path = with_extension(options.out, "meta.json");
     if (auto failed = write_file(meta_path, meta_to_json(meta, JsonStyle::indented))) return failed;
     std::fprintf(stderr, "[lumo-layout-viewer] meta \u2192 %s\n", meta_path.c_str());
     return std::nullopt;
 }
 
 Status run_embed(const EmbedOptions& options, const Settings& settings) {
+    const std::string out = options.out ? *options.out : with_extension(options.file, "pcbview.html");
+    if (auto refused = refuse_overwriting_input(options.file, {out})) return refused;
     const auto text = read_board(options.file);
     if (!text.ok()) return text.error();
     const RenderedBoard board = render_with_announced_source(text.value(), settings);
     const std::string page = build_embed_page(board.svg, meta_to_json(board.meta, JsonStyle::compact));
-    const std::string out = options.out ? *options.out : with_extension(options.file, "pcbview.html");
     if (auto failed = write_file(out, page)) return with_context(*failed, "write " + out);
     std::fprintf(stderr, "[lumo-layout-viewer] embed \u2192 %s (%zu comps, %zu nets)\n", out.c_str(),
                  board.meta.components.size(), board.meta.net_names.size());
@@ -62,6 +72,11 @@ Status run_embed(const EmbedOptions& options, const Settings& settings) {
 }
 
 Status run_render_sch(const RenderSchOptions& options) {
+    const std::string meta_path = with_extension(options.out, "meta.json");
+    const std::string page_path = with_extension(options.out, "embed.html");
+    if (auto refused =
+            refuse_overwriting_input(options.file, {options.out, options.meta ? meta_path : options.out, page_path}))
+        return refused;
     const auto text = read_input(options.file);
     if (!text.ok()) return text.error();
     const RenderedSchematic sheet = render_schematic(read_schematic(text.value()));
@@ -71,10 +86,9 @@ Status run_render_sch(const RenderSchOptions& options) {
                  options.file.c_str(), options.out.c_str(), meta.components.size(), meta.track_count,
                  meta.net_names.size(), fixed(meta.width_mm, 0).c_str(), fixed(meta.height_mm, 0).c_str());
     if (options.meta) {
-        if (auto failed = write_file(with_extension(options.out, "meta.json"), meta_to_json(meta, JsonStyle::indented)))
+        if (auto failed = write_file(meta_path, meta_to_json(meta, JsonStyle::indented)))
             return failed;
     }
-    const std::string page_path = with_extension(options.out, "embed.html");
     if (auto failed = write_file(page_path, build_embed_page(sheet.svg, meta_to_json(meta, JsonStyle::compact))))
         return failed;
     std::fprintf(stderr, "[lumo-schematic] embed \u2192 %s\n", page_path.c_str());

@@ -14,6 +14,10 @@ Result<std::string> read_utf8_file(const std::string& path);
 // Creates or truncates `path` and writes `content` in one go.
 Status write_file(const std::string& path, std::string_view content);
 
+// Whether both paths name one existing file (the same device and inode,
+// links followed).
+bool same_file(const std::string& a, const std::string& b);
+
 // The offset of the first byte that breaks UTF-8, or npos when the text is valid.
 std::size_t find_invalid_utf8(std::string_view text);
 
