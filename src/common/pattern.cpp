@@ -1,5 +1,7 @@
 #include "common/pattern.h"
 
+#include "common/ascii.h"
+
 #include <re2/re2.h>
 
 #include <algorithm>
@@ -15,8 +17,6 @@ namespace {
 // up to this size, which makes the window search cheap.
 constexpr std::size_t kWindow = 4096;
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-
 std::optional<PatternMatch> to_match(const re2::StringPiece* pieces, int group_count) {
     std::optional<PatternMatch> match(std::in_place);
     for (int i = 0; i <= group_count; ++i)
@@ -28,8 +28,8 @@ std::optional<PatternMatch> to_match(const re2::StringPiece* pieces, int group_c
 bool head_fits(const PatternHead& head, std::string_view text, std::size_t at) {
     std::size_t i = at + head.literal.size();
     if (head.space_follows) {
-        if (i >= text.size() || !is_space(text[i])) return false;
-        while (i < text.size() && is_space(text[i])) ++i;
+        if (i >= text.size() || !is_kicad_space(text[i])) return false;
+        while (i < text.size() && is_kicad_space(text[i])) ++i;
     }
     if (head.first_of_rest.empty()) return true;
     return i < text.size() && head.first_of_rest.find(text[i]) != std::string_view::npos;

@@ -1,13 +1,13 @@
 #include "pcb_read/block_words.h"
 
+#include "common/ascii.h"
+
 #include "sexpr/blocks.h"
 
 namespace lumo {
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-
-bool ends_word(char c) { return is_space(c) || c == '(' || c == ')'; }
+bool ends_word(char c) { return is_kicad_space(c) || c == '(' || c == ')'; }
 
 }  // namespace
 
@@ -21,7 +21,7 @@ std::vector<std::string_view> block_words(std::string_view block) {
     std::size_t i = 1;  // past "("
     while (i < block.size() && !ends_word(block[i])) ++i;  // the keyword
     while (i < block.size()) {
-        while (i < block.size() && is_space(block[i])) ++i;
+        while (i < block.size() && is_kicad_space(block[i])) ++i;
         if (i >= block.size() || block[i] == '(' || block[i] == ')') break;
         if (block[i] == '"') {
             const std::size_t close = block.find('"', i + 1);

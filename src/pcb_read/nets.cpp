@@ -1,5 +1,7 @@
 #include "pcb_read/nets.h"
 
+#include "common/ascii.h"
+
 #include <array>
 #include <charconv>
 #include <optional>
@@ -22,8 +24,6 @@ std::optional<std::uint32_t> parse_u32(std::optional<std::string_view> digits) {
     return value;
 }
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-
 // Whether the "(net" at `at` reads "(net N " and a quote: only those can be
 // declarations. Item references "(net N)" far outnumber them, and each
 // rejected declaration match is costly, so they are passed over here.
@@ -34,7 +34,8 @@ bool looks_like_declaration(std::string_view text, std::size_t at) {
         while (i < text.size() && accept(text[i])) ++i;
         return i > start;
     };
-    return skip(is_space) && skip([](char c) { return c >= '0' && c <= '9'; }) && skip(is_space) && i < text.size() &&
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return skip(is_kicad_space) && skip(digit) && skip(is_kicad_space) && i < text.size() &&
            text[i] == '"';
 }
 

@@ -1,5 +1,7 @@
 #include "pcb_read/point_list.h"
 
+#include "common/ascii.h"
+
 #include <re2/re2.h>
 
 #include "common/find_literal.h"
@@ -20,17 +22,15 @@ const re2::RE2& xy_run() {
     return run;
 }
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-
 // The two numbers of each group of a checked run.
 std::vector<Point> split_run(std::string_view run) {
     std::vector<Point> points;
     points.reserve(run.size() / 24);
     std::size_t i = 0;
     const auto word = [&] {
-        while (is_space(run[i])) ++i;
+        while (is_kicad_space(run[i])) ++i;
         const std::size_t start = i;
-        while (!is_space(run[i]) && run[i] != ')') ++i;
+        while (!is_kicad_space(run[i]) && run[i] != ')') ++i;
         return run.substr(start, i - start);
     };
     while ((i = run.find("(xy", i)) != std::string_view::npos) {
