@@ -47,6 +47,8 @@ std::vector<Point> bezier_points(const std::vector<Point>& c) {
     return points;
 }
 
+}  // namespace
+
 std::optional<SymbolShape> read_shape(std::string_view block, std::string_view kind) {
     SymbolShape shape;
     if (kind == "rectangle") {
@@ -73,6 +75,8 @@ std::optional<SymbolShape> read_shape(std::string_view block, std::string_view k
     read_stroke_and_fill(block, shape);
     return shape;
 }
+
+namespace {
 
 // Pin names and numbers "~" stand for none.
 std::string pin_text(std::string_view pin, std::string_view keyword) {

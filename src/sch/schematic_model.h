@@ -171,6 +171,7 @@ struct SchematicModel {
     std::vector<NetLabel> labels;  // local, global, hierarchical, then power labels
     std::vector<PlacedText> texts;
     std::vector<TextBox> text_boxes;
+    std::vector<SymbolShape> graphics;  // lines, rectangles, circles and arcs drawn on the sheet
     std::vector<SheetBox> sheets;
     std::unordered_map<std::string, LibrarySymbol> library;
 };

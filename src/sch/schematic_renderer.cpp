@@ -28,6 +28,8 @@ Frame sheet_frame(const SchematicModel& m) {
     for (const PlacedSymbol& s : m.placed) box.add({s.bbox[0], s.bbox[1]}, {s.bbox[2], s.bbox[3]});
     for (const NetLabel& l : m.labels) box.add({l.x, l.y});
     for (const PlacedText& t : m.texts) box.add(t.at);
+    for (const SymbolShape& g : m.graphics)
+        for (Point p : g.points) box.add(p);
     for (const SheetBox& s : m.sheets) box.add(s.at, {s.at.x + s.size.x, s.at.y + s.size.y});
     if (box.empty()) box.add({0, 0}, {100, 100});
     box.add({box.min_x - kMargin, box.min_y - kMargin}, {box.max_x + kMargin, box.max_y + kMargin});
@@ -107,6 +109,7 @@ void append_sheet_items(std::string& out, const SchematicDesign& design, std::si
     for (std::size_t i = 0; i < m.labels.size(); ++i) append_label(out, m.labels[i], nets.labels[i]);
     for (Point p : m.no_connects) append_no_connect(out, p);
     out += "</g><g class=\"lumo-layer-text\">";
+    for (const SymbolShape& g : m.graphics) append_shape(out, g, kNoteColour);
     for (const PlacedText& t : m.texts) append_note(out, t);
     for (const TextBox& t : m.text_boxes) append_text_box(out, t);
     out += "</g><g class=\"lumo-layer-sheet\">";

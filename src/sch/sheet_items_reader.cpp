@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "sch/block_access.h"
+#include "sch/library_reader.h"
 #include "sexpr/blocks.h"
 
 namespace lumo {
@@ -130,6 +131,10 @@ constexpr ItemKind kItems[] = {
 
 bool read_sheet_item(std::string_view block, SchematicModel& model) {
     const std::string_view keyword = block_keyword(block);
+    if (auto shape = read_shape(block, keyword)) {
+        model.graphics.push_back(std::move(*shape));
+        return true;
+    }
     for (const ItemKind& kind : kItems) {
         if (kind.keyword != keyword) continue;
         kind.read(block, model);

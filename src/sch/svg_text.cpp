@@ -12,7 +12,7 @@ namespace {
 
 // KiCad's letter height is about the height of capitals; a sans-serif font's
 // capitals are about 0.72 of its size. Letters average 0.6 of the font size.
-constexpr double kFontScale = 1.3;
+constexpr double kFontScale = 1.4;
 constexpr double kCapHeight = 0.72 * kFontScale;
 constexpr double kLetterWidth = 0.6 * kFontScale;
 constexpr double kLineSpacing = 1.6;  // in letter heights

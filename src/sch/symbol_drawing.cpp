@@ -21,32 +21,10 @@ void append_stroke(std::string& out, const char* colour, double width) {
     append_number_attribute(out, "stroke-width", width > 0 ? width : kDefaultLine);
 }
 
-void append_fill(std::string& out, FillKind fill) {
-    out += fill == FillKind::outline      ? " fill=\"" + std::string(kSymbolColour) + "\""
+void append_fill(std::string& out, FillKind fill, const char* colour) {
+    out += fill == FillKind::outline      ? " fill=\"" + std::string(colour) + "\""
            : fill == FillKind::background ? " fill=\"" + std::string(kSymbolFill) + "\""
                                           : std::string(" fill=\"none\"");
-}
-
-void append_shape(std::string& out, const SymbolShape& shape) {
-    switch (shape.kind) {
-        case SymbolShape::Kind::circle:
-            out += "<circle";
-            append_number_attribute(out, "cx", shape.points[0].x);
-            append_number_attribute(out, "cy", shape.points[0].y);
-            append_number_attribute(out, "r", shape.radius);
-            break;
-        case SymbolShape::Kind::arc:
-            out += "<path d=\"" + arc_path(shape.points[0], shape.points[1], shape.points[2]) + "\"";
-            break;
-        case SymbolShape::Kind::polyline:
-            out += "<path d=\"";
-            append_polyline_path(out, shape.points, false);
-            out += "\"";
-            break;
-    }
-    append_fill(out, shape.fill);
-    append_stroke(out, kSymbolColour, shape.width);
-    out += " stroke-linecap=\"round\" stroke-linejoin=\"round\"/>";
 }
 
 Point unit(Point from, Point to) {
@@ -178,6 +156,28 @@ void append_library_text(std::string& out, const PlacedSymbol& s, const PlacedTe
 
 }  // namespace
 
+void append_shape(std::string& out, const SymbolShape& shape, const char* colour) {
+    switch (shape.kind) {
+        case SymbolShape::Kind::circle:
+            out += "<circle";
+            append_number_attribute(out, "cx", shape.points[0].x);
+            append_number_attribute(out, "cy", shape.points[0].y);
+            append_number_attribute(out, "r", shape.radius);
+            break;
+        case SymbolShape::Kind::arc:
+            out += "<path d=\"" + arc_path(shape.points[0], shape.points[1], shape.points[2]) + "\"";
+            break;
+        case SymbolShape::Kind::polyline:
+            out += "<path d=\"";
+            append_polyline_path(out, shape.points, false);
+            out += "\"";
+            break;
+    }
+    append_fill(out, shape.fill, colour);
+    append_stroke(out, colour, shape.width);
+    out += " stroke-linecap=\"round\" stroke-linejoin=\"round\"/>";
+}
+
 std::string shown_reference(const PlacedSymbol& s, const std::string& reference) {
     if (s.unit_count <= 1 || s.unit < 1) return reference;
     std::string shown = reference;
@@ -190,7 +190,7 @@ void append_symbol(std::string& out, const PlacedSymbol& s, const std::string& r
     out += s.is_power ? "<g class=\"lumo-symbol lumo-power\"" : "<g class=\"lumo-symbol\"";
     append_text_attribute(out, "data-ref", reference);
     out += '>';
-    for (const SymbolShape& shape : s.shapes) append_shape(out, shape);
+    for (const SymbolShape& shape : s.shapes) append_shape(out, shape, kSymbolColour);
     for (std::size_t i = 0; i < s.pins.size(); ++i) append_pin(out, s, s.pins[i], i < pin_nets.size() ? pin_nets[i] : 0);
     for (const PlacedText& text : s.texts) append_library_text(out, s, text);
     append_fields(out, s, reference);

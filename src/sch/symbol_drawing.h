@@ -14,6 +14,9 @@ namespace lumo {
 void append_symbol(std::string& out, const PlacedSymbol& s, const std::string& reference,
                    const std::vector<std::uint64_t>& pin_nets);
 
+// A drawn item with its stroke width (KiCad's default when 0) and fill.
+void append_shape(std::string& out, const SymbolShape& shape, const char* colour);
+
 // The reference as shown: with the unit letter for symbols of several units (U1A, U1B …).
 std::string shown_reference(const PlacedSymbol& s, const std::string& reference);
 
