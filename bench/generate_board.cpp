@@ -1,9 +1,10 @@
 // Writes a large synthetic .kicad_pcb in KiCad 8's layout: a grid of
 // footprints of a few kinds (front and back, some rotated), a net table, tens
 // of thousands of segments, arcs and vias, zones with filled polygons and a
-// rectangular outline. Deterministic for given arguments.
+// rectangular outline. Deterministic for given arguments; a seed other than 0
+// gives other coordinates and nets.
 //
-//   generate_board [footprints] [segments] > big.kicad_pcb
+//   generate_board [footprints] [segments] [seed] > big.kicad_pcb
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -78,6 +79,7 @@ void footprint(long i, int nets, double width, double height) {
 int main(int argc, char** argv) {
     const long footprints = argc > 1 ? std::atol(argv[1]) : 4000;
     const long segments = argc > 2 ? std::atol(argv[2]) : 60000;
+    if (argc > 3) state ^= std::strtoull(argv[3], nullptr, 10) * 0xD1B54A32D192ED03ULL;
     const int nets = 1500;
     const double width = 400, height = 300;
     std::printf("(kicad_pcb\n\t(version 20240108)\n\t(generator \"pcbnew\")\n\t(generator_version \"8.0\")\n");

@@ -1,4 +1,5 @@
-// Runs a command, then prints its wall time and peak resident memory.
+// Runs a command, then prints its wall time, peak resident memory, exit status
+// and processor time (user plus system), which a loaded machine disturbs less.
 //
 //   measure COMMAND [ARGS...]
 #include <spawn.h>
@@ -25,7 +26,8 @@ int main(int argc, char** argv) {
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%.3f s  peak %.1f MB  exit %d\n", seconds, static_cast<double>(usage.ru_maxrss) / 1024.0,
-                WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    const auto cpu = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    std::printf("%.3f s  peak %.1f MB  exit %d  cpu %.3f s\n", seconds, static_cast<double>(usage.ru_maxrss) / 1024.0,
+                WIFEXITED(status) ? WEXITSTATUS(status) : -1, cpu(usage.ru_utime) + cpu(usage.ru_stime));
     return 0;
 }
