@@ -7,6 +7,7 @@
   var HASH_DELAY_MS = 250;
   var hashTimer = null;
   var restoring = false;
+  var hashRestored = false;  // the address is read at the page's first mount only
 
   function stateChanged() {
     if (restoring || !S.svg) return;

@@ -24,6 +24,7 @@
 
   // Shows a drawing with its metadata and name. Everything from the last
   // board goes: the selection and its pin, the chip, the search and the card.
+  // The first drawing of the page takes up the view the address names.
   function mount(svgText, meta, name) {
     S.meta = meta || { net_names: {}, components: [] };
     S.name = name ? String(name) : '';
@@ -58,5 +59,7 @@
     buildNets();
     buildBom();
     writeStat();
-    applyHash();
+    if (!hashRestored) applyHash();
+    hashRestored = true;
+    stateChanged();
   }

@@ -24,6 +24,7 @@ export async function launch() {
       '--disable-background-networking', '--disable-component-update', '--disable-sync'],
   });
   return {
+    context,
     async newPage(viewport = { width: 1200, height: 800 }) {
       const page = await context.newPage();
       await page.setViewportSize(viewport);
@@ -89,4 +90,17 @@ export function pixelsFrom(page, spot, at) {
     const p = new DOMPoint(spot.x, spot.y).matrixTransform(svg.getScreenCTM());
     return Math.hypot(p.x - at.x, p.y - at.y);
   }, { spot, at });
+}
+
+// A page opened from disk (with `hash` after its address) once its drawing is
+// mounted; page.problems collects script errors and dialogs.
+export async function openPage(chromium, file, viewport, hash = '') {
+  const page = await chromium.newPage(viewport);
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(String(e)));
+  page.on('dialog', (d) => { problems.push('dialog: ' + d.message()); d.dismiss(); });
+  await page.goto('file://' + file + hash);
+  await page.waitForSelector('#svgbox svg');
+  page.problems = problems;
+  return page;
 }

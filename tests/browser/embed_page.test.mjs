@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  launch, workDir, embedPage, writeBoard, run, centre, viewBox, drawingAt, pixelsFrom, root, corpus,
+  launch, workDir, embedPage, writeBoard, run, centre, viewBox, drawingAt, pixelsFrom, openPage, root, corpus,
 } from './browser.mjs';
 
 const example = join(root, 'examples', 'demo.kicad_pcb');
@@ -20,16 +20,7 @@ before(async () => {
 });
 after(async () => { await chromium.close(); });
 
-async function open(file, viewport) {
-  const page = await chromium.newPage(viewport);
-  const problems = [];
-  page.on('pageerror', (e) => problems.push(String(e)));
-  page.on('dialog', (d) => { problems.push('dialog: ' + d.message()); d.dismiss(); });
-  await page.goto('file://' + file);
-  await page.waitForSelector('#svgbox svg');
-  page.problems = problems;
-  return page;
-}
+const open = (file, viewport) => openPage(chromium, file, viewport);
 
 const pad = (ref, number) => `.lumo-pad[data-ref="${ref}"][data-pad="${number}"]`;
 
