@@ -65,6 +65,7 @@ test('a click prefers pads and tracks to zones, a second click on a pour clears,
   assert.deepEqual(await lit(), []);
   assert.equal(await chip(page), '');
   assert.deepEqual(page.problems, []);
+  await page.close();
 });
 
 test('a drag never lights or clears anything', async () => {
@@ -94,6 +95,7 @@ test('a drag never lights or clears anything', async () => {
   await page.mouse.move(at.x + 2, at.y + 1);
   await page.mouse.up();
   assert.match(await chip(page), /^net \+3V3/);
+  await page.close();
 });
 
 test('clicking a pad pins its card, which takes the pointer until Escape or a click elsewhere', async () => {
@@ -117,6 +119,10 @@ test('clicking a pad pins its card, which takes the pointer until Escape or a cl
   await page.mouse.click(20, 400);
   assert.equal(await card.isVisible(), false);
   assert.equal(await card.evaluate((c) => getComputedStyle(c).pointerEvents), 'none');
+  // hovering works again after the clicks
+  await page.mouse.move(...Object.values(await centre(page, pad('D1', '1'))));
+  assert.equal(await card.locator('.ci-ref').textContent(), 'D1 · pad 1');
+  await page.close();
 });
 
 test('keys zoom about the centre, pan, fit and flip; every control is reached by Tab with a name and a focus ring', async () => {
@@ -167,6 +173,7 @@ test('keys zoom about the centre, pan, fit and flip; every control is reached by
   assert.match(await chip(page), /^net GND/);
   await page.keyboard.press('Escape');
   assert.equal(await chip(page), '');
+  await page.close();
 });
 
 test('touch: two fingers pinch about their midpoint, one finger pans, a tap clicks', async () => {
@@ -195,6 +202,7 @@ test('touch: two fingers pinch about their midpoint, one finger pans, a tap clic
   await touch('touchEnd', []);
   await page.waitForFunction(() => document.getElementById('netchip').style.display === 'block');
   assert.match(await chip(page), /^net \+3V3/);
+  await page.close();
 });
 
 test('the address keeps the view: load with a hash, navigate, reload', async () => {
@@ -234,4 +242,5 @@ test('the address keeps the view: load with a hash, navigate, reload', async () 
     assert.deepEqual(page.problems, []);
     await page.close();
   }
+  await page.close();
 });
