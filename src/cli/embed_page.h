@@ -2,12 +2,22 @@
 // One self-contained interactive page: the app page with the drawing, its
 // metadata and the whole viewer script inlined where the page loads the
 // script, so it works opened from disk and inside another app's iframe.
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace lumo {
 
-// `meta_json` is the compact metadata text.
-std::string build_embed_page(std::string_view svg, std::string_view meta_json);
+// A drawing and its compact metadata text.
+struct PageDrawing {
+    std::string_view svg;
+    std::string_view meta_json;
+};
+
+// `meta_json` is the compact metadata text. The page's data is
+// window.__PCB__ = {svg, meta}, and with a schematic beside the board
+// {svg, meta, sch: {svg, meta}}.
+std::string build_embed_page(std::string_view svg, std::string_view meta_json,
+                             std::optional<PageDrawing> schematic = std::nullopt);
 
 }  // namespace lumo
