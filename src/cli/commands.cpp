@@ -84,8 +84,9 @@ Status run_embed(const EmbedOptions& options, const Settings& settings) {
     }
     const RenderedBoard board = render_with_announced_source(text.value(), settings);
     const std::string sch_meta = schematic ? meta_to_json(schematic->meta, JsonStyle::compact) : std::string();
-    const std::string page = build_embed_page(board.svg, meta_to_json(board.meta, JsonStyle::compact),
-                                              schematic ? std::optional<PageDrawing>({schematic->svg, sch_meta}) : std::nullopt);
+    const std::string page =
+        build_embed_page(board.svg, meta_to_json(board.meta, JsonStyle::compact), display_name(options.file),
+                         schematic ? std::optional<PageDrawing>({schematic->svg, sch_meta}) : std::nullopt);
     if (auto failed = write_file(out, page)) return with_context(*failed, "write " + out);
     std::fprintf(stderr, "[lumo-layout-viewer] embed \u2192 %s (%zu comps, %zu nets)\n", out.c_str(),
                  board.meta.components.size(), board.meta.net_names.size());
@@ -113,8 +114,9 @@ Status run_render_sch(const RenderSchOptions& options) {
         if (auto failed = write_file(meta_path, meta_to_json(meta, JsonStyle::indented)))
             return failed;
     }
-    if (auto failed = write_file(page_path, build_embed_page(sheet.svg, meta_to_json(meta, JsonStyle::compact))))
-        return failed;
+    const std::string page =
+        build_embed_page(sheet.svg, meta_to_json(meta, JsonStyle::compact), display_name(options.file));
+    if (auto failed = write_file(page_path, page)) return failed;
     std::fprintf(stderr, "[lumo-schematic] embed \u2192 %s\n", page_path.c_str());
     return std::nullopt;
 }

@@ -33,13 +33,18 @@ void append_drawing(std::string& out, const PageDrawing& drawing) {
 
 }  // namespace
 
-std::string build_embed_page(std::string_view svg, std::string_view meta_json, std::optional<PageDrawing> schematic) {
+std::string build_embed_page(std::string_view svg, std::string_view meta_json, std::string_view name,
+                             std::optional<PageDrawing> schematic) {
+    std::string name_json;
+    append_json_string(name_json, name);
     const std::string_view script = viewer_script();
     std::string injection;
-    injection.reserve(svg.size() + svg.size() / 8 + meta_json.size() + script.size() + 96 +
+    injection.reserve(svg.size() + svg.size() / 8 + meta_json.size() + name_json.size() + script.size() + 96 +
                       (schematic ? schematic->svg.size() * 9 / 8 + schematic->meta_json.size() : 0));
     injection += "<script>window.__PCB__={";
     append_drawing(injection, {svg, meta_json});
+    injection += ",name:";
+    append_script_safe(injection, name_json);
     if (schematic) {
         injection += ",sch:{";
         append_drawing(injection, *schematic);

@@ -14,10 +14,11 @@ struct PageDrawing {
     std::string_view meta_json;
 };
 
-// `meta_json` is the compact metadata text. The page's data is
-// window.__PCB__ = {svg, meta}, and with a schematic beside the board
-// {svg, meta, sch: {svg, meta}}.
-std::string build_embed_page(std::string_view svg, std::string_view meta_json,
+// `meta_json` is the compact metadata text; `name` is the drawing's display
+// name, which the page shows in its title. The page's data is
+// window.__PCB__ = {svg, meta, name}, with a schematic beside the board
+// {svg, meta, name, sch: {svg, meta}}.
+std::string build_embed_page(std::string_view svg, std::string_view meta_json, std::string_view name,
                              std::optional<PageDrawing> schematic = std::nullopt);
 
 }  // namespace lumo
