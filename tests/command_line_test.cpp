@@ -251,6 +251,33 @@ TEST(CommandLineEmbed, DefaultOutputBesideTheBoard) {
     EXPECT_TRUE(fs::exists(page));
 }
 
+TEST(CommandLineEmbed, BoardAndSchematicOnOnePage) {
+    NoService no_service;
+    TempDir dir;
+    const std::string board = std::string(LUMO_SOURCE_DIR) + "/examples/demo.kicad_pcb";
+    const std::string sch = std::string(LUMO_SOURCE_DIR) + "/tests/fixtures/hierarchy/root.kicad_sch";
+    const std::string page = (dir.path / "pair.html").string();
+    const auto run = run_program({kBinary, "embed", "--file", board, "--sch", sch, "--out", page});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(run.err.ends_with("[lumo-schematic] " + sch + ": 3 sheets, 5 comps, 5 nets\n")) << run.err;
+    const auto html = read_utf8_file(page);
+    ASSERT_TRUE(html.ok());
+    const std::string& text = html.value();
+    const std::size_t board_at = text.find("window.__PCB__={svg:\"\\u003csvg");
+    const std::size_t sch_at = text.find(",sch:{svg:\"\\u003csvg");
+    ASSERT_NE(board_at, std::string::npos);
+    ASSERT_NE(sch_at, std::string::npos);
+    EXPECT_LT(board_at, sch_at);
+    EXPECT_NE(text.find("\"name\":\"/beta/OUT\"", sch_at), std::string::npos);
+
+    // a schematic that cannot be read fails the run at its read step, and nothing is written
+    const auto missing = run_program({kBinary, "embed", "--file", board, "--sch", (dir.path / "no.kicad_sch").string(),
+                                      "--out", (dir.path / "none.html").string()});
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_TRUE(missing.err.starts_with("Error: read " + (dir.path / "no.kicad_sch").string())) << missing.err;
+    EXPECT_FALSE(fs::exists(dir.path / "none.html"));
+}
+
 TEST(CommandLineRenderSch, DrawingMetadataAndPageInThatOrder) {
     TempDir dir;
     const std::string sheet = dir.file("s.kicad_sch", "(kicad_sch (wire (pts (xy 10 10) (xy 20 10))) (label \"A\" (at 10 10 0)))");

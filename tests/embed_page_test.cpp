@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <nlohmann/json.hpp>
 
 #include "cli/embed_page.h"
@@ -44,6 +46,27 @@ TEST(EmbedPage, InlinesDrawingMetadataAndScriptInPlaceOfTheScriptElement) {
     const std::size_t marker = app.find("<script src=\"viewer.js\"></script>");
     EXPECT_EQ(page.substr(0, marker), app.substr(0, marker));
     EXPECT_TRUE(page.ends_with(app.substr(marker + 33)));
+}
+
+TEST(EmbedPage, SchematicBesideTheBoard) {
+    const std::string page = build_embed_page("<svg>board</svg>", R"({"a":1})", "amp",
+                                              PageDrawing{"<svg>sch </script></svg>", R"({"nets":[{"name":"</script>"}]})"});
+    EXPECT_EQ(count(page, "</script>"), 2u);
+    const std::size_t start = page.find("window.__PCB__=") + 15;
+    std::string data = page.substr(start, page.find(";</script>", start) - start);
+    // the object's keys are bare names in the script; quoted, it is JSON
+    for (const char* key : {"{svg:", ",meta:", ",name:", ",sch:"})
+        for (std::size_t at = data.find(key); at != std::string::npos; at = data.find(key, at + 3)) {
+            data.insert(at + std::strlen(key) - 1, "\"");
+            data.insert(at + 1, "\"");
+        }
+    const auto parsed = nlohmann::json::parse(data);
+    EXPECT_EQ(parsed["svg"], "<svg>board</svg>");
+    EXPECT_EQ(parsed["name"], "amp");
+    EXPECT_EQ(parsed["sch"]["svg"], "<svg>sch </script></svg>");
+    EXPECT_EQ(parsed["sch"]["meta"]["nets"][0]["name"], "</script>");
+    // without a schematic there is no sch member
+    EXPECT_EQ(count(build_embed_page("<svg/>", "{}", "x"), "sch:"), 0u);
 }
 
 TEST(EmbedPage, AssetsAreCompiledIn) {

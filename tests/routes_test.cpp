@@ -2,6 +2,8 @@
 // route_request over a fresh set of stores.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -10,6 +12,7 @@
 #include "common/assets.h"
 #include "server/eval_relay.h"
 #include "server/json_depth.h"
+#include "common/file_io.h"
 #include "server/load_board.h"
 #include "server/request_guard.h"
 #include "server/routes.h"
@@ -172,6 +175,45 @@ TEST(LoadRoute, BoardsAndClientDrawings) {
     EXPECT_EQ(state()["name"], "empty");
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("service-kicad unavailable"), std::string::npos) << err;  // rendered with the stores' service
+}
+
+std::string fixture_sheet(const std::string& name) {
+    const auto text = read_utf8_file(std::string(LUMO_SOURCE_DIR) + "/tests/fixtures/hierarchy/" + name);
+    return text.ok() ? text.value() : std::string();
+}
+
+TEST(LoadRoute, SchematicsBesideTheBoard) {
+    ServerStores& stores = lasting_server_stores(test_settings(), choose_drawing_source(test_settings()));
+    Client client{stores};
+    ::testing::internal::CaptureStderr();
+    const auto state = [&] { return nlohmann::json::parse(client.get("/state")); };
+
+    // board and schematic in one post: sub-sheets by the names their boxes give, one missing
+    const nlohmann::json both = {{"kicadPcb", example_board()}, {"kicadSch", fixture_sheet("root.kicad_sch")},
+                                 {"sheets", {{"a.kicad_sch", fixture_sheet("a.kicad_sch")}, {"x.kicad_sch", 5}}},
+                                 {"name", "pair"}};
+    EXPECT_EQ(nlohmann::json::parse(client.post("/load", both.dump())),
+              nlohmann::json::parse(R"({"ok":true,"warnings":["sub-sheet /beta/ (b.kicad_sch) is drawn empty: not among the posted sheets"]})"));
+    auto s = state();
+    EXPECT_EQ(s["name"], "pair");
+    EXPECT_EQ(s["meta"]["components"].size(), 6u);
+    EXPECT_TRUE(s["sch"]["svg"].get<std::string>().starts_with("<svg xmlns="));
+    EXPECT_EQ(s["sch"]["meta"]["sheets"].size(), 3u);
+    EXPECT_TRUE(s["sch"]["meta"]["sheets"][2]["missing"].get<bool>());
+    std::set<std::string> names;
+    for (const auto& [id, name] : s["sch"]["meta"]["net_names"].items()) names.insert(name.get<std::string>());
+    EXPECT_TRUE(names.contains("/SIG") && names.contains("CLK") && names.contains("GND")) << s["sch"]["meta"]["net_names"];
+
+    // a schematic alone goes beside the board that is there
+    const nlohmann::json alone = {{"kicadSch", fixture_sheet("b.kicad_sch")}};
+    EXPECT_EQ(client.post("/load", alone.dump()), R"({"ok":true})");
+    s = state();
+    EXPECT_EQ(s["name"], "pair");
+    EXPECT_EQ(s["sch"]["meta"]["sheets"].size(), 1u);
+    // a new board alone drops the schematic
+    EXPECT_EQ(client.post("/load", nlohmann::json{{"kicadPcb", example_board()}}.dump()), R"({"ok":true})");
+    EXPECT_FALSE(state().contains("sch"));
+    ::testing::internal::GetCapturedStderr();
 }
 
 std::string nested(std::size_t depth, std::string_view inner = "1") {

@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "common/file_io.h"
 #include "run_program.h"
 #include "common/number_format.h"
+#include "sch/block_access.h"
 #include "sch/netlist.h"
 #include "sch/schematic_renderer.h"
 #include "sch/svg_text.h"
@@ -60,7 +62,7 @@ std::size_t count(const std::string& text, std::string_view what) {
     return n;
 }
 
-TEST(ReadSchematic, MirrorThenRotate) {
+TEST(ReadSchematic, TurnThenMirror) {
     const struct {
         std::string placement;  // after "(at 100 50"
         std::string mirror;
@@ -71,6 +73,10 @@ TEST(ReadSchematic, MirrorThenRotate) {
         {"", " (mirror y)", 100, 50 - 3.81},
         {" 90", "", 100 - 3.81, 50},
         {" 180", "", 100, 50 + 3.81},
+        // turned first, then mirrored: KiCad puts pin 1 of bms-c1's R37 (270, mirror x) on the right
+        {" 270", " (mirror x)", 100 + 3.81, 50},
+        {" 90", " (mirror y)", 100 + 3.81, 50},
+        {" 90", " (mirror x)", 100 - 3.81, 50},
     };
     for (const auto& c : cases) {
         const auto model = read_schematic(sheet("(symbol (lib_id \"Device:R\") (at 100 50" + c.placement + ")" + c.mirror + ")"));
@@ -270,7 +276,7 @@ TEST(Hierarchy, NetsAcrossSheetsAsKiCadNamesThem) {
     const std::string root = std::string(LUMO_SOURCE_DIR) + "/tests/fixtures/hierarchy/root.kicad_sch";
     const auto text = read_utf8_file(root);
     ASSERT_TRUE(text.ok());
-    const SchematicDesign design = load_design(root, text.value(), read_utf8_file);
+    const SchematicDesign design = load_design(root, text.value(), [](const std::string& sheet_path) { return read_utf8_file(sheet_path); });
     EXPECT_TRUE(design.warnings.empty());
     ASSERT_EQ(design.sheets.size(), 3u);
     EXPECT_EQ(design.sheets[1].path, "/alpha/");
@@ -398,6 +404,57 @@ TEST(RenderSchematic, CorpusMultiUnitPlacementsDrawDisjointUnits) {
     EXPECT_EQ(placements, 2u);
     EXPECT_GT(drawn, 0u);
     EXPECT_EQ(balls.size(), drawn);
+}
+
+using NetPins = std::map<std::string, std::set<std::string>>;  // net name -> "REF.PIN"
+
+// KiCad's own netlist of a root sheet (kicad-cli sch export netlist), its
+// unconnected single pins left out; nothing when kicad-cli cannot read it.
+std::optional<NetPins> kicad_netlist(const fs::path& sheet) {
+    const fs::path out = fs::temp_directory_path() / ("lumo-net-" + std::to_string(::getpid()) + ".net");
+    const auto run = lumo::testing::run_program(
+        {"/usr/bin/kicad-cli", "sch", "export", "netlist", "--format", "kicadsexpr", "-o", out.string(), sheet.string()}, 120);
+    const auto text = read_utf8_file(out.string());
+    fs::remove(out);
+    if (run.exit_code != 0 || !text.ok()) return std::nullopt;
+    NetPins nets;
+    for (std::string_view net : find_blocks(text.value(), "net")) {
+        const auto name = child_blocks(net).size() > 1 ? block_atoms(child_blocks(net)[1]) : std::vector<std::string>{};
+        if (name.size() < 2 || name[1].starts_with("unconnected-")) continue;
+        for (std::string_view node : find_blocks(net, "node")) {
+            const auto parts = child_blocks(node);
+            // this format writes "/" in a name as {slash}
+            nets[unescaped_name(name[1])].insert(block_atoms(parts.at(0)).at(1) + "." + block_atoms(parts.at(1)).at(1));
+        }
+    }
+    return nets;
+}
+
+// Every net KiCad 9 makes of the corpus sheets and of the hierarchy fixture
+// is one net here, with the same name and the same pins.
+TEST(ResolveNets, SameNetsAsKiCadOnTheCorpusAndTheFixture) {
+    if (!fs::exists("/usr/bin/kicad-cli")) GTEST_SKIP() << "no kicad-cli";
+    std::vector<fs::path> sheets{fs::path(LUMO_SOURCE_DIR) / "tests/fixtures/hierarchy/root.kicad_sch"};
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(LUMO_SOURCE_DIR) / ".." / "shared" / "corpus"))
+        if (entry.path().extension() == ".kicad_sch") sheets.push_back(entry.path());
+    std::size_t compared = 0;
+    for (const fs::path& sheet : sheets) {
+        const auto expected = kicad_netlist(sheet);
+        if (!expected) continue;  // a file newer than this KiCad
+        ++compared;
+        const auto text = read_utf8_file(sheet.string());
+        ASSERT_TRUE(text.ok());
+        const SchematicDesign design = load_design(sheet.string(), text.value(), [](const std::string& sheet_path) { return read_utf8_file(sheet_path); });
+        NetPins ours;
+        for (const auto& net : resolve_nets(design).nets)
+            for (const auto& pin : net.pins) ours[net.name].insert(pin.reference + "." + pin.number);
+        for (const auto& [name, pins] : *expected) {
+            const auto found = ours.find(name);
+            ASSERT_NE(found, ours.end()) << sheet << " has no net " << name;
+            EXPECT_EQ(found->second, pins) << sheet << " net " << name;
+        }
+    }
+    EXPECT_GE(compared, 6u);
 }
 
 }  // namespace

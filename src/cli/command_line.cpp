@@ -27,6 +27,7 @@ struct Parser {
     RenderOptions render;
     EmbedOptions embed;
     std::string embed_out;
+    std::string embed_sch;
     RenderSchOptions render_sch;
     std::string render_sch_out;
     ServeOptions serve;
@@ -52,8 +53,11 @@ void define(Parser& p) {
         "embedding as a PCB \"view\" in any app via <iframe>");
     embed->add_option("--file", p.embed.file)->type_name("FILE")->required();
     auto* embed_out = embed->add_option("--out", p.embed_out)->type_name("OUT");
-    embed->callback([&p, embed_out] {
+    auto* embed_sch = embed->add_option("--sch", p.embed_sch, "Also show this `.kicad_sch` (and its sub-sheets) beside the board")
+                          ->type_name("FILE");
+    embed->callback([&p, embed_out, embed_sch] {
         if (embed_out->count() > 0) p.embed.out = p.embed_out;
+        if (embed_sch->count() > 0) p.embed.sch = p.embed_sch;
         p.command = p.embed;
     });
 

@@ -59,17 +59,40 @@ Status run_render(const RenderOptions& options, const Settings& settings) {
     return std::nullopt;
 }
 
+// A root schematic and the sub-sheets it leads to, drawn; each sub-sheet
+// that cannot be read is one warning line.
+Result<RenderedSchematic> render_schematic_file(const std::string& path) {
+    const auto text = read_input(path);
+    if (!text.ok()) return text.error();
+    const SchematicDesign design = load_design(path, text.value(), [](const std::string& sheet_path) { return read_utf8_file(sheet_path); });
+    for (const std::string& warning : design.warnings) std::fprintf(stderr, "[lumo-schematic] warning: %s\n", warning.c_str());
+    return render_schematic(design);
+}
+
 Status run_embed(const EmbedOptions& options, const Settings& settings) {
     const std::string out = options.out ? *options.out : with_extension(options.file, "pcbview.html");
     if (auto refused = refuse_overwriting_input(options.file, {out})) return refused;
+    if (options.sch)
+        if (auto refused = refuse_overwriting_input(*options.sch, {out})) return refused;
     const auto text = read_board(options.file);
     if (!text.ok()) return text.error();
+    std::optional<RenderedSchematic> schematic;
+    if (options.sch) {
+        auto rendered = render_schematic_file(*options.sch);
+        if (!rendered.ok()) return rendered.error();
+        schematic = std::move(rendered.value());
+    }
     const RenderedBoard board = render_with_announced_source(text.value(), settings);
+    const std::string sch_meta = schematic ? meta_to_json(schematic->meta, JsonStyle::compact) : std::string();
     const std::string page =
-        build_embed_page(board.svg, meta_to_json(board.meta, JsonStyle::compact), display_name(options.file));
+        build_embed_page(board.svg, meta_to_json(board.meta, JsonStyle::compact), display_name(options.file),
+                         schematic ? std::optional<PageDrawing>({schematic->svg, sch_meta}) : std::nullopt);
     if (auto failed = write_file(out, page)) return with_context(*failed, "write " + out);
     std::fprintf(stderr, "[lumo-layout-viewer] embed \u2192 %s (%zu comps, %zu nets)\n", out.c_str(),
                  board.meta.components.size(), board.meta.net_names.size());
+    if (schematic)
+        std::fprintf(stderr, "[lumo-schematic] %s: %zu sheets, %zu comps, %zu nets\n", options.sch->c_str(),
+                     schematic->meta.sheets.size(), schematic->meta.components.size(), schematic->meta.net_names.size());
     return std::nullopt;
 }
 
@@ -79,11 +102,9 @@ Status run_render_sch(const RenderSchOptions& options) {
     const std::string page_path = with_extension(out, "embed.html");
     if (auto refused = refuse_overwriting_input(options.file, {out, options.meta ? meta_path : out, page_path}))
         return refused;
-    const auto text = read_input(options.file);
-    if (!text.ok()) return text.error();
-    const SchematicDesign design = load_design(options.file, text.value(), [](const std::string& path) { return read_utf8_file(path); });
-    for (const std::string& warning : design.warnings) std::fprintf(stderr, "[lumo-schematic] warning: %s\n", warning.c_str());
-    const RenderedSchematic sheet = render_schematic(design);
+    auto rendered = render_schematic_file(options.file);
+    if (!rendered.ok()) return rendered.error();
+    const RenderedSchematic& sheet = rendered.value();
     const SchematicMeta& meta = sheet.meta;
     if (auto failed = write_file(out, sheet.svg)) return failed;
     std::fprintf(stderr, "[lumo-schematic] %s \u2192 %s (%zu comps, %zu wires, %zu nets, %s\u00d7%smm)\n",

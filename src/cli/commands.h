@@ -19,6 +19,7 @@ struct RenderOptions {
 struct EmbedOptions {
     std::string file;
     std::optional<std::string> out;  // default: the board path with "pcbview.html"
+    std::optional<std::string> sch;  // a root schematic to show beside the board
 };
 
 struct RenderSchOptions {

@@ -20,24 +20,36 @@ void append_script_safe(std::string& out, std::string_view json) {
     out.append(json.substr(kept));
 }
 
+// svg:"…",meta:{…}
+void append_drawing(std::string& out, const PageDrawing& drawing) {
+    std::string svg_json;
+    svg_json.reserve(drawing.svg.size() + drawing.svg.size() / 8 + 2);
+    append_json_string(svg_json, drawing.svg);
+    out += "svg:";
+    append_script_safe(out, svg_json);
+    out += ",meta:";
+    append_script_safe(out, drawing.meta_json);
+}
+
 }  // namespace
 
-std::string build_embed_page(std::string_view svg, std::string_view meta_json, std::string_view name) {
-    std::string svg_json;
-    svg_json.reserve(svg.size() + svg.size() / 8 + 2);
-    append_json_string(svg_json, svg);
+std::string build_embed_page(std::string_view svg, std::string_view meta_json, std::string_view name,
+                             std::optional<PageDrawing> schematic) {
     std::string name_json;
     append_json_string(name_json, name);
-
     const std::string_view script = viewer_script();
     std::string injection;
-    injection.reserve(svg_json.size() + meta_json.size() + name_json.size() + script.size() + 96);
-    injection += "<script>window.__PCB__={svg:";
-    append_script_safe(injection, svg_json);
-    injection += ",meta:";
-    append_script_safe(injection, meta_json);
+    injection.reserve(svg.size() + svg.size() / 8 + meta_json.size() + name_json.size() + script.size() + 96 +
+                      (schematic ? schematic->svg.size() * 9 / 8 + schematic->meta_json.size() : 0));
+    injection += "<script>window.__PCB__={";
+    append_drawing(injection, {svg, meta_json});
     injection += ",name:";
     append_script_safe(injection, name_json);
+    if (schematic) {
+        injection += ",sch:{";
+        append_drawing(injection, *schematic);
+        injection += '}';
+    }
     injection += "};</script>\n<script>";
     injection += script;
     injection += "</script>";

@@ -67,6 +67,38 @@ TextStyle read_text_style(std::string_view block) {
     return style;
 }
 
+namespace {
+
+struct Escape {
+    std::string_view token;
+    char character;
+};
+
+constexpr Escape kEscapes[] = {
+    {"{slash}", '/'}, {"{backslash}", '\\'}, {"{colon}", ':'}, {"{dblquote}", '"'}, {"{quote}", '\''},
+    {"{lt}", '<'},    {"{gt}", '>'},          {"{bar}", '|'},   {"{space}", ' '},    {"{tab}", '\t'},
+    {"{return}", '\n'}, {"{dollar}", '$'},   {"{brace}", '{'},
+};
+
+}  // namespace
+
+std::string unescaped_name(std::string_view name) {
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const Escape* found = nullptr;
+        if (name[i] == '{')
+            for (const Escape& e : kEscapes)
+                if (name.substr(i).starts_with(e.token)) found = &e;
+        if (!found) {
+            out += name[i];
+            continue;
+        }
+        out += found->character;
+        i += found->token.size() - 1;
+    }
+    return out;
+}
+
 std::vector<Point> child_points(std::string_view block) {
     std::vector<Point> points;
     if (const auto pts = child(block, "pts"))

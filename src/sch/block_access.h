@@ -33,6 +33,10 @@ bool has_flag(std::string_view block, std::string_view word);
 // hidden also when the item itself says hide.
 TextStyle read_text_style(std::string_view block);
 
+// KiCad writes some characters of label and pin names as {slash}, {colon} …;
+// the name with them turned back ("D_P{slash}SWDCLK" is "D_P/SWDCLK").
+std::string unescaped_name(std::string_view name);
+
 // Every (xy x y) of the block's (pts …) child.
 std::vector<Point> child_points(std::string_view block);
 

@@ -67,12 +67,17 @@ struct DisjointSets {
 // What may name a net, strongest first.
 enum Priority { kPin = 1, kSheetPin = 2, kHierarchical = 3, kLocal = 4, kPower = 5, kGlobal = 6 };
 
+// Within one priority a name that tells more wins (a pin's name over its
+// pad number: Net-(D1-K) over Net-(R3-Pad1)), then the upper sheet, then the
+// first in text order.
 struct NameCandidate {
     int priority = 0;
     int depth = 0;
     std::string name;
     bool better_than(const NameCandidate& o) const {
-        return std::tie(o.priority, depth, name) < std::tie(priority, o.depth, o.name);
+        const bool plain = name.find("-Pad") != std::string::npos;
+        const bool other_plain = o.name.find("-Pad") != std::string::npos;
+        return std::tie(o.priority, plain, depth, name) < std::tie(priority, other_plain, o.depth, o.name);
     }
 };
 
@@ -114,7 +119,7 @@ struct Builder {
             const auto [found, inserted] = at_point.try_emplace(key_of(p), node);
             if (!inserted) sets.unite(node, found->second);
         };
-        // Items that join wires anywhere along them, and whatever shares their point.
+        // Labels and junctions join wires anywhere along them; pins only at wire ends.
         const auto join_item = [&](Point p, std::size_t node) {
             join_point(p, node);
             for (std::size_t w = 0; w < m.wires.size(); ++w)
@@ -136,16 +141,17 @@ struct Builder {
             for (const SymbolPin& pin : symbol.pins) {
                 NameCandidate name;
                 if (!symbol.is_power && !reference.empty())
-                    name = {kPin, sheet.depth, "Net-(" + reference + "-Pad" + pin.number + ")"};
+                    name = {kPin, sheet.depth,
+                            "Net-(" + reference + "-" + (pin.name.empty() ? "Pad" + pin.number : pin.name) + ")"};
                 n.pins.back().push_back(add(index, std::move(name)));
-                join_item(pin.from, n.pins.back().back());
+                join_point(pin.from, n.pins.back().back());
             }
         }
         for (const SheetBox& box : m.sheets) {
             n.sheet_pins.emplace_back();
             for (const SheetPin& pin : box.pins) {
                 n.sheet_pins.back().push_back(add(index, {kSheetPin, sheet.depth, sheet.path + pin.name}));
-                join_item(pin.at, n.sheet_pins.back().back());
+                join_point(pin.at, n.sheet_pins.back().back());
             }
         }
         for (const Junction& j : m.junctions) {
@@ -155,18 +161,28 @@ struct Builder {
         nodes.push_back(std::move(n));
     }
 
-    // Labels of one name: local ones within a sheet, global and power ones everywhere.
+    // Labels of one name: local and hierarchical ones within a sheet, global
+    // and power ones everywhere; a local label named like a global net joins it.
     void join_by_name() {
         std::unordered_map<std::string, std::size_t> global;
+        for (std::size_t s = 0; s < nodes.size(); ++s) {
+            const auto& labels = design.sheets[s].model->labels;
+            for (std::size_t l = 0; l < labels.size(); ++l) {
+                if (labels[l].kind != LabelKind::global && labels[l].kind != LabelKind::power) continue;
+                const auto [found, inserted] = global.try_emplace(labels[l].name, nodes[s].labels[l]);
+                if (!inserted) sets.unite(nodes[s].labels[l], found->second);
+            }
+        }
         for (std::size_t s = 0; s < nodes.size(); ++s) {
             std::unordered_map<std::string, std::size_t> local;
             const auto& labels = design.sheets[s].model->labels;
             for (std::size_t l = 0; l < labels.size(); ++l) {
-                const bool everywhere = labels[l].kind == LabelKind::global || labels[l].kind == LabelKind::power;
-                if (labels[l].kind == LabelKind::hierarchical) continue;
-                auto& names_map = everywhere ? global : local;
-                const auto [found, inserted] = names_map.try_emplace(labels[l].name, nodes[s].labels[l]);
+                if (labels[l].kind != LabelKind::local && labels[l].kind != LabelKind::hierarchical) continue;
+                const auto [found, inserted] = local.try_emplace(labels[l].name, nodes[s].labels[l]);
                 if (!inserted) sets.unite(nodes[s].labels[l], found->second);
+                if (const auto named = global.find(labels[l].name);
+                    named != global.end() && labels[l].kind == LabelKind::local)
+                    sets.unite(nodes[s].labels[l], named->second);
             }
         }
     }

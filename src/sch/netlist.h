@@ -1,12 +1,14 @@
 #pragma once
 // The nets of a whole schematic. Within a sheet, wires join at shared end
-// points; pins, labels, sheet pins and junctions join every wire end or
-// wire they lie on, and one another at one point. Local labels of one name
-// join within their sheet, global labels and power symbols of one name
-// everywhere, and a hierarchical label joins the pin of that name on the
+// points; labels and junctions join every wire they lie on, pins and sheet
+// pins wire ends, and all of them one another at one point. Local and
+// hierarchical labels of one name join within their sheet, global labels and
+// power inputs of one name everywhere (a local label too when a global net
+// has its name), and a hierarchical label joins the pin of that name on the
 // sheet box that uses its sheet. Each net is named as KiCad names it: a
 // global label or power name as it is, a local or hierarchical label with
-// its sheet path ("/Power/VBAT"), else "Net-(R1-Pad2)" after one of its pins.
+// its sheet path ("/Power/VBAT"), else after one of its pins: "Net-(D1-K)"
+// by the pin's name, "Net-(R1-Pad2)" by its number when it has no name.
 #include <cstdint>
 #include <string>
 #include <vector>

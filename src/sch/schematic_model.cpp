@@ -21,14 +21,18 @@ std::string_view sheet_block(std::string_view text) {
     return text.substr(static_cast<std::size_t>(blocks.front().data() - text.data()));
 }
 
-// Power symbols name the nets at their pins (at their own place without pins).
+// Power inputs make global nets: those of power symbols are named by the
+// symbol's value, hidden ones of other symbols by the pin's own name. A
+// power symbol without pins names the net at its place. Other pins of
+// power symbols (a PWR_FLAG's output) name nothing.
 void add_power_labels(SchematicModel& model) {
     for (const PlacedSymbol& s : model.placed) {
-        if (!s.is_power || s.value.empty()) continue;
-        std::vector<Point> points;
-        for (const SymbolPin& pin : s.pins) points.push_back(pin.from);
-        if (points.empty()) points.push_back({s.x, s.y});
-        for (Point p : points) model.labels.push_back({s.value, p.x, p.y, LabelKind::power, 0, {}, {}});
+        if (s.is_power && s.pins.empty() && !s.value.empty()) model.labels.push_back({s.value, s.x, s.y, LabelKind::power, 0, {}, {}});
+        for (const SymbolPin& pin : s.pins) {
+            if (pin.type != "power_in" || !(s.is_power || pin.hidden)) continue;
+            const std::string& name = s.is_power ? s.value : pin.name;
+            if (!name.empty()) model.labels.push_back({name, pin.from.x, pin.from.y, LabelKind::power, 0, {}, {}});
+        }
     }
 }
 

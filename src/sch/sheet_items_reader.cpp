@@ -38,7 +38,7 @@ void read_no_connect(std::string_view block, SchematicModel& model) {
 
 void read_label(std::string_view block, LabelKind kind, SchematicModel& model) {
     const auto at = child_point(block, "at");
-    std::string name = atom(block, 1);
+    std::string name = unescaped_name(atom(block, 1));
     if (!at || name.empty()) return;
     const auto shape = child(block, "shape");
     model.labels.push_back({std::move(name), at->x, at->y, kind, child_number(block, "at", 3),
@@ -74,7 +74,7 @@ void read_sheet(std::string_view block, SchematicModel& model) {
     }
     for (std::string_view pin : children(block, "pin")) {
         const auto pin_at = child_point(pin, "at");
-        std::string name = atom(pin, 1);
+        std::string name = unescaped_name(atom(pin, 1));
         if (pin_at && !name.empty())
             sheet.pins.push_back({std::move(name), atom(pin, 2), *pin_at, child_number(pin, "at", 3), read_text_style(pin)});
     }

@@ -86,10 +86,13 @@ void bound(PlacedSymbol& s) {
 }  // namespace
 
 Point place(Point local, const PlacedSymbol& s) {
-    const Point m = s.mirror == 'x' ? local : s.mirror == 'y' ? Point{-local.x, -local.y} : Point{local.x, -local.y};
-    const double a = -s.angle * M_PI / 180;
+    const double a = s.angle * M_PI / 180;
     const double c = std::cos(a), n = std::sin(a);
-    return {s.x + c * m.x - n * m.y, s.y + n * m.x + c * m.y};
+    const Point down{local.x, -local.y};  // the sheet's y runs downwards
+    Point turned{c * down.x + n * down.y, -n * down.x + c * down.y};
+    if (s.mirror == 'x') turned.y = -turned.y;
+    if (s.mirror == 'y') turned.x = -turned.x;
+    return {s.x + turned.x, s.y + turned.y};
 }
 
 std::optional<PlacedSymbol> read_placed_symbol(std::string_view block,

@@ -7,8 +7,9 @@
 
 namespace lumo {
 
-// Library point (y upwards) -> sheet point: mirror, then turn by the
-// placement angle, then move to the symbol's place.
+// Library point (y upwards) -> sheet point: turn by the placement angle
+// (counter-clockwise), mirror (x: top to bottom, y: left to right), then
+// move to the symbol's place.
 Point place(Point local, const PlacedSymbol& s);
 
 // Nothing when the block has no lib_id or no position.

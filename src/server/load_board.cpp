@@ -9,13 +9,14 @@
 
 namespace lumo {
 
-Status load_board(ServerStores& stores, const std::string& name, std::string_view board_text) {
+Status load_board(ServerStores& stores, const std::string& name, std::string_view board_text,
+                  std::optional<SchematicState> schematic) {
     if (auto refused = check_board_format(board_text)) return refused;  // the current board stays
     RenderedBoard board = render_board(board_text, stores.drawing);
     std::vector<PartNumbers> parts;
     for (const auto& c : board.meta.components)
         if (!c.mpn.empty()) parts.push_back({c.mpn, c.lcsc});
-    BoardState state{name, std::move(board.svg), meta_to_json(board.meta, JsonStyle::compact)};
+    BoardState state{name, std::move(board.svg), meta_to_json(board.meta, JsonStyle::compact), std::move(schematic)};
     {
         std::lock_guard guard(stores.board.lock);
         stores.board.value = std::move(state);

@@ -9,6 +9,7 @@
 #include "server/eval_relay.h"
 #include "server/json_depth.h"
 #include "server/load_board.h"
+#include "server/load_schematic.h"
 #include "server/server_stores.h"
 
 namespace lumo {
@@ -42,7 +43,7 @@ Response static_reply(std::string_view type, std::string_view body) {
     return Response{200, std::string(type), std::string(body)};
 }
 
-/* {"name":N,"svg":S,"meta":M} with M inserted as stored, or "{}" with no board */
+/* {"name":N,"svg":S,"meta":M[,"sch":{"svg":S,"meta":M}]} with M inserted as stored, or "{}" with no board */
 Response state_reply(ServerStores& stores) {
     std::lock_guard guard(stores.board.lock);
     if (!stores.board.value) return json_reply("{}");
@@ -55,6 +56,13 @@ Response state_reply(ServerStores& stores) {
     append_json_string(out, b.svg);
     out += ",\"meta\":";
     out += b.meta.empty() ? "{}" : b.meta;
+    if (b.schematic) {
+        out += ",\"sch\":{\"svg\":";
+        append_json_string(out, b.schematic->svg);
+        out += ",\"meta\":";
+        out += b.schematic->meta;
+        out += '}';
+    }
     out += '}';
     return json_reply(std::move(out));
 }
@@ -73,14 +81,45 @@ bool is_board_text(std::string_view body) {
     return start != std::string_view::npos && body.substr(start).starts_with("(kicad_pcb");
 }
 
-Response board_reply(ServerStores& stores, const std::string& name, std::string_view board_text) {
-    const auto failed = load_board(stores, name, board_text);
+// {"ok":true}, with "warnings" naming the sub-sheets that were not posted.
+Response ok_reply(const std::vector<std::string>& warnings) {
+    if (warnings.empty()) return json_reply(R"({"ok":true})");
+    JsonWriter w;
+    w.begin_object();
+    w.key("ok");
+    w.boolean(true);
+    w.key("warnings");
+    w.begin_array();
+    for (const std::string& warning : warnings) w.string(warning);
+    w.end_array();
+    w.end_object();
+    return json_reply(std::move(w.out));
+}
+
+Response board_reply(ServerStores& stores, const std::string& name, std::string_view board_text,
+                     std::optional<SchematicState> schematic = std::nullopt,
+                     const std::vector<std::string>& warnings = {}) {
+    const auto failed = load_board(stores, name, board_text, std::move(schematic));
     if (failed) return error_reply(422, failed->message);
-    return json_reply(R"({"ok":true})");
+    return ok_reply(warnings);
+}
+
+// "kicadSch" with "sheets", the sub-sheets' texts by file name, drawn.
+std::optional<SchematicState> posted_schematic(const nlohmann::json& doc, std::vector<std::string>& warnings) {
+    const auto root = doc.find("kicadSch");
+    if (root == doc.end() || !root->is_string()) return std::nullopt;
+    PostedSchematic posted{root->get<std::string>(), {}};
+    const auto sheets = doc.find("sheets");
+    if (sheets != doc.end() && sheets->is_object())
+        for (const auto& [file, text] : sheets->items())
+            if (text.is_string()) posted.sheets.emplace(file, text.get<std::string>());
+    return render_posted_schematic(posted, warnings);
 }
 
 // A board text to render (posted bare, named by ?name=, or as "kicadPcb"),
-// or a client's own drawing and metadata. Anything else leaves the board.
+// with or without a schematic ("kicadSch" and its "sheets"), a schematic
+// alone to show beside the current board, or a client's own drawing and
+// metadata. Anything else leaves the board.
 Response load_reply(ServerStores& stores, std::string_view query, std::string_view body) {
     if (is_board_text(body)) {
         const auto values = parse_query(query);
@@ -89,9 +128,16 @@ Response load_reply(ServerStores& stores, std::string_view query, std::string_vi
     }
     const auto doc = nlohmann::json::parse(body, nullptr, false);
     if (!doc.is_object()) return error_reply(400, "expected a JSON object or a .kicad_pcb board text");
+    std::vector<std::string> warnings;
+    std::optional<SchematicState> schematic = posted_schematic(doc, warnings);
     if (doc.contains("kicadPcb") && doc["kicadPcb"].is_string())
-        return board_reply(stores, string_member(doc, "name", "board"), doc["kicadPcb"].get<std::string>());
-    BoardState state{string_member(doc, "name", ""), string_member(doc, "svg", ""), "{}"};
+        return board_reply(stores, string_member(doc, "name", "board"), doc["kicadPcb"].get<std::string>(),
+                           std::move(schematic), warnings);
+    if (schematic) {
+        attach_schematic(stores, string_member(doc, "name", "board"), std::move(*schematic));
+        return ok_reply(warnings);
+    }
+    BoardState state{string_member(doc, "name", ""), string_member(doc, "svg", ""), "{}", std::nullopt};
     if (doc.contains("meta")) state.meta = doc["meta"].dump();
     {
         std::lock_guard guard(stores.board.lock);

@@ -23,10 +23,17 @@
 namespace lumo {
 
 // The current board, replaced whole, never edited in place.
+// A schematic shown beside the board: its drawing and compact metadata JSON.
+struct SchematicState {
+    std::string svg;
+    std::string meta;
+};
+
 struct BoardState {
     std::string name;
     std::string svg;
     std::string meta;  // compact JSON text; may be empty
+    std::optional<SchematicState> schematic;
 };
 
 struct EvalSnippet {

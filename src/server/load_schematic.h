@@ -1,0 +1,25 @@
+#pragma once
+// A schematic posted to the live server: the root sheet's text and its
+// sub-sheets' texts by the file names their sheet boxes use, drawn and kept
+// beside the current board.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "server/server_stores.h"
+
+namespace lumo {
+
+struct PostedSchematic {
+    std::string root;
+    std::map<std::string, std::string> sheets;  // "power.kicad_sch" -> its text
+};
+
+// Draws the schematic; a sub-sheet missing from the map is drawn empty and
+// named in the warnings.
+SchematicState render_posted_schematic(const PostedSchematic& posted, std::vector<std::string>& warnings);
+
+// Keeps the current board (if any) and puts the schematic beside it.
+void attach_schematic(ServerStores& stores, const std::string& name, SchematicState schematic);
+
+}  // namespace lumo
