@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
+#include "common/field_walk.h"
 #include "common/find_literal.h"
 
 namespace lumo {
@@ -53,7 +55,7 @@ bool match_at(const re2::RE2& regex, std::string_view rest, re2::StringPiece* pi
 
 }  // namespace
 
-Pattern compile_pattern(const char* regex, PatternHead head) {
+Pattern compile_pattern(const char* regex, PatternHead head, FieldSteps steps) {
     re2::RE2::Options options;
     options.set_encoding(re2::RE2::Options::EncodingLatin1);
     auto compiled = std::make_shared<const re2::RE2>(regex, options);
@@ -61,7 +63,7 @@ Pattern compile_pattern(const char* regex, PatternHead head) {
         std::fprintf(stderr, "internal error: bad pattern %s: %s\n", regex, compiled->error().c_str());
         std::abort();
     }
-    return Pattern{head, compiled, compiled->NumberOfCapturingGroups()};
+    return Pattern{head, compiled, compiled->NumberOfCapturingGroups(), std::move(steps)};
 }
 
 std::optional<PatternMatch> find_match(const Pattern& pattern, std::string_view text, std::size_t from) {
@@ -74,11 +76,18 @@ std::optional<PatternMatch> find_match(const Pattern& pattern, std::string_view 
             return std::nullopt;
         return to_match(pieces, pattern.group_count);
     }
+    QuoteMemo quotes;
+    std::optional<PatternMatch> match(std::in_place);
     while (from < text.size()) {
         const std::size_t at = find_literal(text, pattern.head.literal, from);
         if (at == std::string_view::npos) return std::nullopt;
-        if (head_fits(pattern.head, text, at) && match_at(regex, text.substr(at), pieces, count))
-            return to_match(pieces, pattern.group_count);
+        if (head_fits(pattern.head, text, at)) {
+            if (!pattern.steps.empty()) {
+                if (walk_field(pattern.steps, text, at, at + pattern.head.literal.size(), *match, quotes)) return match;
+            } else if (match_at(regex, text.substr(at), pieces, count)) {
+                return to_match(pieces, pattern.group_count);
+            }
+        }
         from = at + 1;
     }
     return std::nullopt;
