@@ -130,5 +130,28 @@ TEST(HasBareWord, OnlyTheBlocksOwnChildrenCount) {
     for (const auto& c : cases) EXPECT_EQ(has_bare_word(c.block, "hide"), c.expected) << c.block;
 }
 
+TEST(ChildBlocks, OneLevelDownQuotedTextsSkippedUnterminatedChildEndsTheList) {
+    const struct {
+        std::string_view block;
+        Blocks children;
+        std::vector<std::string> atoms;
+    } cases[] = {
+        {R"((a (b 1) "x" (c (d)) w))", {"(b 1)", "(c (d))"}, {"a", "x", "w"}},
+        {R"((label "a (b) \" c" (at 1 2 0)))", {"(at 1 2 0)"}, {"label", "a (b) \" c"}},
+        {"(text \"one\\ntwo\\\\\")", {}, {"text", "one\ntwo\\"}},
+        {"(a (b 1) (c 2", {"(b 1)"}, {"a"}},
+        {"(a)", {}, {"a"}},
+        {"", {}, {}},
+    };
+    for (const auto& c : cases) {
+        Blocks children;
+        for (auto child : child_blocks(c.block)) children.emplace_back(child);
+        EXPECT_EQ(children, c.children) << c.block;
+        EXPECT_EQ(block_atoms(c.block), c.atoms) << c.block;
+    }
+    EXPECT_EQ(block_keyword("(global_label \"x\")"), "global_label");
+    EXPECT_EQ(block_keyword("(wire(pts))"), "wire");
+}
+
 }  // namespace
 }  // namespace lumo

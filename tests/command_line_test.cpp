@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/file_io.h"
 #include "fake_export_service.h"
 #include "run_program.h"
 
@@ -41,7 +42,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
         {{"embed", "--help"},
          "Export a self-contained INTERACTIVE HTML (pan/zoom + net/trace highlight + component hover) for embedding "
          "as a PCB \"view\" in any app via <iframe>"},
-        {{"render-sch", "--help"}, "[dev] Render a `.kicad_sch` to a themed identity-tagged SVG (lumo-schematic engine)"},
+        {{"render-sch", "--help"}, "Render a `.kicad_sch` to a themed identity-tagged SVG (lumo-schematic engine)"},
         {{"serve", "--help"}, "Optionally load a `.kicad_pcb` at startup"},
         {{"serve", "--help"}, "8784"},
         {{"kicad-service", "--help"}, "Serve the KiCad export service (POST /kicad/pcb/export/svg?layers=LAYER) with a local kicad-cli"},
@@ -274,6 +275,25 @@ TEST(CommandLineRenderSch, DrawingMetadataAndPageInThatOrder) {
     EXPECT_TRUE(run.err.ends_with("Error: Is a directory\n")) << run.err;
     EXPECT_TRUE(fs::exists(dir.path / "s.svg"));
     EXPECT_FALSE(fs::exists(dir.path / "s.embed.html"));
+}
+
+TEST(CommandLineRenderSch, DefaultOutputBesideTheSheetAndOneLinePerMissingSubSheet) {
+    TempDir dir;
+    const std::string sheet = dir.file(
+        "top.kicad_sch",
+        "(kicad_sch (wire (pts (xy 10 10) (xy 20 10))) (sheet (at 30 30) (size 10 10) "
+        "(property \"Sheetname\" \"gone\") (property \"Sheetfile\" \"gone.kicad_sch\")))");
+    const auto run = run_program({kBinary, "render-sch", "--file", sheet});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const std::string svg = (dir.path / "top.svg").string();
+    EXPECT_TRUE(run.err.starts_with("[lumo-schematic] warning: sub-sheet /gone/ (" + (dir.path / "gone.kicad_sch").string() +
+                                    ") is drawn empty: No such file or directory\n[lumo-schematic] " + sheet + " \u2192 " + svg))
+        << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 3);
+    const auto drawing = read_utf8_file(svg);
+    ASSERT_TRUE(drawing.ok());
+    EXPECT_NE(drawing.value().find("data-sheet-path=\"/gone/\""), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir.path / "top.embed.html"));
 }
 
 TEST(CommandLine, DirectoryAsInputIsAReadError) {

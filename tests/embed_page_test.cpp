@@ -21,13 +21,14 @@ nlohmann::json embedded_data(const std::string& page) {
     std::string data = page.substr(start, page.find(";</script>", start) - start);
     data.replace(data.find("{svg:"), 5, "{\"svg\":");
     data.replace(data.rfind(",meta:"), 6, ",\"meta\":");
+    data.replace(data.rfind(",name:"), 6, ",\"name\":");
     return nlohmann::json::parse(data);
 }
 
 TEST(EmbedPage, InlinesDrawingMetadataAndScriptInPlaceOfTheScriptElement) {
     const std::string svg = "<svg a=\"1\">\\ \n\t\r\x01 é</svg>";
     const std::string meta = R"({"net_names":{"1":"</script><img src=x>"},"components":[]})";
-    const std::string page = build_embed_page(svg, meta);
+    const std::string page = build_embed_page(svg, meta, "amp </script>");
     EXPECT_EQ(count(page, "viewer.js"), 0u);
     EXPECT_EQ(count(page, viewer_script()), 1u);
     EXPECT_EQ(count(page, "</script>"), 2u);  // only the two inline scripts close
@@ -37,6 +38,7 @@ TEST(EmbedPage, InlinesDrawingMetadataAndScriptInPlaceOfTheScriptElement) {
     const auto data = embedded_data(page);
     EXPECT_EQ(data["svg"], svg);
     EXPECT_EQ(data["meta"], nlohmann::json::parse(meta));
+    EXPECT_EQ(data["name"], "amp </script>");
     // the page around the injection is the app page as it is
     const std::string_view app = app_page();
     const std::size_t marker = app.find("<script src=\"viewer.js\"></script>");

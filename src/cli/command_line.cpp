@@ -28,6 +28,7 @@ struct Parser {
     EmbedOptions embed;
     std::string embed_out;
     RenderSchOptions render_sch;
+    std::string render_sch_out;
     ServeOptions serve;
     std::string serve_file;
     KicadServiceOptions kicad_service;
@@ -57,11 +58,14 @@ void define(Parser& p) {
     });
 
     auto* render_sch = p.app.add_subcommand(
-        "render-sch", "[dev] Render a `.kicad_sch` to a themed identity-tagged SVG (lumo-schematic engine)");
+        "render-sch", "Render a `.kicad_sch` to a themed identity-tagged SVG (lumo-schematic engine)");
     render_sch->add_option("--file", p.render_sch.file)->type_name("FILE")->required();
-    render_sch->add_option("--out", p.render_sch.out)->type_name("OUT")->required();
+    auto* render_sch_out = render_sch->add_option("--out", p.render_sch_out)->type_name("OUT");
     render_sch->add_flag("--meta", p.render_sch.meta);
-    render_sch->callback([&p] { p.command = p.render_sch; });
+    render_sch->callback([&p, render_sch_out] {
+        if (render_sch_out->count() > 0) p.render_sch.out = p.render_sch_out;
+        p.command = p.render_sch;
+    });
 
     auto* serve = p.app.add_subcommand("serve", "Run the live app server (AI-drivable; the embeddable live PCB view)");
     auto* serve_file = serve->add_option("--file", p.serve_file, "Optionally load a `.kicad_pcb` at startup")

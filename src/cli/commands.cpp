@@ -10,6 +10,7 @@
 #include "pcb_draw/announced_render.h"
 #include "pcb_draw/board_document.h"
 #include "pcb_read/board_format.h"
+#include "sch/hierarchy.h"
 #include "sch/schematic_renderer.h"
 #include "server/http_server.h"
 #include "server/load_board.h"
@@ -64,7 +65,8 @@ Status run_embed(const EmbedOptions& options, const Settings& settings) {
     const auto text = read_board(options.file);
     if (!text.ok()) return text.error();
     const RenderedBoard board = render_with_announced_source(text.value(), settings);
-    const std::string page = build_embed_page(board.svg, meta_to_json(board.meta, JsonStyle::compact));
+    const std::string page =
+        build_embed_page(board.svg, meta_to_json(board.meta, JsonStyle::compact), display_name(options.file));
     if (auto failed = write_file(out, page)) return with_context(*failed, "write " + out);
     std::fprintf(stderr, "[lumo-layout-viewer] embed \u2192 %s (%zu comps, %zu nets)\n", out.c_str(),
                  board.meta.components.size(), board.meta.net_names.size());
@@ -72,25 +74,28 @@ Status run_embed(const EmbedOptions& options, const Settings& settings) {
 }
 
 Status run_render_sch(const RenderSchOptions& options) {
-    const std::string meta_path = with_extension(options.out, "meta.json");
-    const std::string page_path = with_extension(options.out, "embed.html");
-    if (auto refused =
-            refuse_overwriting_input(options.file, {options.out, options.meta ? meta_path : options.out, page_path}))
+    const std::string out = options.out ? *options.out : with_extension(options.file, "svg");
+    const std::string meta_path = with_extension(out, "meta.json");
+    const std::string page_path = with_extension(out, "embed.html");
+    if (auto refused = refuse_overwriting_input(options.file, {out, options.meta ? meta_path : out, page_path}))
         return refused;
     const auto text = read_input(options.file);
     if (!text.ok()) return text.error();
-    const RenderedSchematic sheet = render_schematic(read_schematic(text.value()));
+    const SchematicDesign design = load_design(options.file, text.value(), read_utf8_file);
+    for (const std::string& warning : design.warnings) std::fprintf(stderr, "[lumo-schematic] warning: %s\n", warning.c_str());
+    const RenderedSchematic sheet = render_schematic(design);
     const SchematicMeta& meta = sheet.meta;
-    if (auto failed = write_file(options.out, sheet.svg)) return failed;
+    if (auto failed = write_file(out, sheet.svg)) return failed;
     std::fprintf(stderr, "[lumo-schematic] %s \u2192 %s (%zu comps, %zu wires, %zu nets, %s\u00d7%smm)\n",
-                 options.file.c_str(), options.out.c_str(), meta.components.size(), meta.track_count,
+                 options.file.c_str(), out.c_str(), meta.components.size(), meta.track_count,
                  meta.net_names.size(), fixed(meta.width_mm, 0).c_str(), fixed(meta.height_mm, 0).c_str());
     if (options.meta) {
         if (auto failed = write_file(meta_path, meta_to_json(meta, JsonStyle::indented)))
             return failed;
     }
-    if (auto failed = write_file(page_path, build_embed_page(sheet.svg, meta_to_json(meta, JsonStyle::compact))))
-        return failed;
+    const std::string page =
+        build_embed_page(sheet.svg, meta_to_json(meta, JsonStyle::compact), display_name(options.file));
+    if (auto failed = write_file(page_path, page)) return failed;
     std::fprintf(stderr, "[lumo-schematic] embed \u2192 %s\n", page_path.c_str());
     return std::nullopt;
 }

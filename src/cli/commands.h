@@ -23,7 +23,7 @@ struct EmbedOptions {
 
 struct RenderSchOptions {
     std::string file;
-    std::string out;
+    std::optional<std::string> out;  // default: the schematic path with "svg"
     bool meta = false;
 };
 

@@ -22,18 +22,22 @@ void append_script_safe(std::string& out, std::string_view json) {
 
 }  // namespace
 
-std::string build_embed_page(std::string_view svg, std::string_view meta_json) {
+std::string build_embed_page(std::string_view svg, std::string_view meta_json, std::string_view name) {
     std::string svg_json;
     svg_json.reserve(svg.size() + svg.size() / 8 + 2);
     append_json_string(svg_json, svg);
+    std::string name_json;
+    append_json_string(name_json, name);
 
     const std::string_view script = viewer_script();
     std::string injection;
-    injection.reserve(svg_json.size() + meta_json.size() + script.size() + 96);
+    injection.reserve(svg_json.size() + meta_json.size() + name_json.size() + script.size() + 96);
     injection += "<script>window.__PCB__={svg:";
     append_script_safe(injection, svg_json);
     injection += ",meta:";
     append_script_safe(injection, meta_json);
+    injection += ",name:";
+    append_script_safe(injection, name_json);
     injection += "};</script>\n<script>";
     injection += script;
     injection += "</script>";

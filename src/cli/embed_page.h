@@ -7,7 +7,8 @@
 
 namespace lumo {
 
-// `meta_json` is the compact metadata text.
-std::string build_embed_page(std::string_view svg, std::string_view meta_json);
+// `meta_json` is the compact metadata text; `name` is the drawing's display
+// name, which the page shows in its title.
+std::string build_embed_page(std::string_view svg, std::string_view meta_json, std::string_view name);
 
 }  // namespace lumo

@@ -122,6 +122,17 @@ void JsonWriter::unsigned_number(std::uint64_t value) {
     append_uint(out, value);
 }
 
+void JsonWriter::integer(std::int64_t value) {
+    before_value();
+    if (value < 0) out += '-';
+    append_uint(out, value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value));
+}
+
+void JsonWriter::boolean(bool value) {
+    before_value();
+    out += value ? "true" : "false";
+}
+
 void JsonWriter::numbers(const std::array<double, 4>& values) {
     begin_array();
     for (double v : values) number(v);

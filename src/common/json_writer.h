@@ -37,6 +37,8 @@ struct JsonWriter {
     void string(std::string_view text);
     void number(double value);
     void unsigned_number(std::uint64_t value);
+    void integer(std::int64_t value);
+    void boolean(bool value);
     void numbers(const std::array<double, 4>& values);  // an array of four numbers
 
     void before_value();

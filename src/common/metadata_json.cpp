@@ -10,7 +10,7 @@ void write_text_members(JsonWriter& w, std::initializer_list<std::pair<const cha
 }
 
 void write_component_place(JsonWriter& w, double x, double y, const std::array<double, 4>& bbox,
-                           const char* count_key, std::size_t count) {
+                           const char* count_key, std::size_t count, bool close) {
     w.key("x");
     w.number(x);
     w.key("y");
@@ -19,7 +19,7 @@ void write_component_place(JsonWriter& w, double x, double y, const std::array<d
     w.numbers(bbox);
     w.key(count_key);
     w.unsigned_number(count);
-    w.end_object();
+    if (close) w.end_object();
 }
 
 }  // namespace lumo

@@ -12,9 +12,9 @@
 namespace lumo {
 
 // Drawing area, net names, the components (each written by `write_component`),
-// then the counts.
-template <class Meta, class WriteComponent>
-std::string metadata_json(const Meta& meta, JsonStyle style, WriteComponent&& write_component) {
+// the counts, then what `write_more` adds.
+template <class Meta, class WriteComponent, class WriteMore>
+std::string metadata_json(const Meta& meta, JsonStyle style, WriteComponent&& write_component, WriteMore&& write_more) {
     JsonWriter w;
     w.style = style;
     w.begin_object();
@@ -41,15 +41,22 @@ std::string metadata_json(const Meta& meta, JsonStyle style, WriteComponent&& wr
     w.unsigned_number(meta.via_count);
     w.key("pad_count");
     w.unsigned_number(meta.pad_count);
+    write_more(w);
     w.end_object();
     return std::move(w.out);
+}
+
+template <class Meta, class WriteComponent>
+std::string metadata_json(const Meta& meta, JsonStyle style, WriteComponent&& write_component) {
+    return metadata_json(meta, style, write_component, [](JsonWriter&) {});
 }
 
 // key: "text" members of one object, in the order given.
 void write_text_members(JsonWriter& w, std::initializer_list<std::pair<const char*, const std::string*>> members);
 
-// The rest of a component object: x, y, bbox and its count (pads or pins), then "}".
+// The rest of a component object: x, y, bbox and its count (pads or pins),
+// then "}" unless `close` is false (the caller adds members and closes it).
 void write_component_place(JsonWriter& w, double x, double y, const std::array<double, 4>& bbox,
-                           const char* count_key, std::size_t count);
+                           const char* count_key, std::size_t count, bool close = true);
 
 }  // namespace lumo

@@ -1,9 +1,11 @@
 #include "sexpr/blocks.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "common/find_literal.h"
 
@@ -156,6 +158,87 @@ bool has_bare_word(std::string_view block, std::string_view word) {
         else if (!ends_token && token_start == std::string_view::npos) token_start = i;
     }
     return false;
+}
+
+namespace {
+
+// Where the quoted text opening at `open` ends (one past its closing quote).
+std::size_t after_quoted(std::string_view text, std::size_t open) {
+    std::size_t i = open + 1;
+    while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+    return std::min(i + 1, text.size());
+}
+
+// The quoted text opening at `open` with its escapes resolved.
+std::string unquoted(std::string_view text, std::size_t open, std::size_t end) {
+    std::string out;
+    for (std::size_t i = open + 1; i < end && text[i] != '"'; ++i) {
+        char c = text[i];
+        if (c == '\\' && i + 1 < end) {
+            c = text[++i];
+            c = c == 'n' ? '\n' : c == 't' ? '\t' : c;
+        }
+        out += c;
+    }
+    return out;
+}
+
+// Calls `child(start, end)` for every block one level inside `block` and
+// `atom(start, end)` for every word or quoted text of its own level.
+template <class Child, class Atom>
+void walk_level(std::string_view block, Child&& child, Atom&& atom) {
+    int depth = 0;
+    std::size_t child_start = 0;
+    for (std::size_t i = 1; i < block.size();) {
+        const char c = block[i];
+        if (c == '"') {
+            const std::size_t end = after_quoted(block, i);
+            if (depth == 0) atom(i, end);
+            i = end;
+        } else if (c == '(') {
+            if (depth++ == 0) child_start = i;
+            ++i;
+        } else if (c == ')') {
+            if (depth == 0) return;
+            if (--depth == 0) child(child_start, i + 1);
+            ++i;
+        } else if (is_separator(c, true)) {
+            ++i;
+        } else {
+            std::size_t end = i;
+            while (end < block.size() && block[end] != '(' && block[end] != ')' && block[end] != '"' &&
+                   !is_separator(block[end], true))
+                ++end;
+            if (depth == 0) atom(i, end);
+            i = end;
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::string_view> child_blocks(std::string_view block) {
+    std::vector<std::string_view> children;
+    walk_level(block, [&](std::size_t s, std::size_t e) { children.push_back(block.substr(s, e - s)); },
+               [](std::size_t, std::size_t) {});
+    return children;
+}
+
+std::string_view block_keyword(std::string_view block) {
+    std::size_t end = 1;
+    while (end < block.size() && block[end] != '(' && block[end] != ')' && block[end] != '"' &&
+           !is_separator(block[end], true))
+        ++end;
+    return block.substr(std::min<std::size_t>(1, block.size()), end > 1 ? end - 1 : 0);
+}
+
+std::vector<std::string> block_atoms(std::string_view block) {
+    std::vector<std::string> atoms;
+    walk_level(block, [](std::size_t, std::size_t) {},
+               [&](std::size_t s, std::size_t e) {
+                   atoms.push_back(block[s] == '"' ? unquoted(block, s, e) : std::string(block.substr(s, e - s)));
+               });
+    return atoms;
 }
 
 double read_number(std::optional<std::string_view> group) {

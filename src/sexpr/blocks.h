@@ -36,6 +36,19 @@ std::optional<std::string_view> first_quoted(std::string_view block);
 // (fp_text value "x" (effects hide)) has not.
 bool has_bare_word(std::string_view block, std::string_view word);
 
+// The blocks one level inside `block`, in order: (a (b 1) "x" (c (d))) has
+// (b 1) and (c (d)). Quoted texts are skipped whole, so a parenthesis inside
+// one opens nothing; an unterminated child ends the list.
+std::vector<std::string_view> child_blocks(std::string_view block);
+
+// The keyword of a block: (wire (pts …)) gives "wire".
+std::string_view block_keyword(std::string_view block);
+
+// The words and quoted texts of the block's own level, its keyword first:
+// (pin passive line (at 0 0) "x") gives pin, passive, line, x. Quoted texts
+// have KiCad's escapes resolved (\n, \t, \", \\).
+std::vector<std::string> block_atoms(std::string_view block);
+
 // A captured decimal number ("-1.5", "5.", ".5"); 0 when the group is absent
 // or is not a number as a whole ("1.2.3", ".").
 double read_number(std::optional<std::string_view> group);

@@ -10,6 +10,8 @@ import { fileURLToPath } from 'node:url';
 export const root = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const binary = process.env.LUMO_BINARY || join(root, 'build', 'lumo-layout-viewer');
 export const corpus = join(root, '..', 'shared', 'corpus');
+// The viewer script as the build joined it from assets/viewer/.
+export const viewerScript = join(dirname(binary), 'assets', 'viewer.js');
 
 // A fresh profile per launch; playwright sets --user-data-dir from it.
 export async function launch() {
@@ -22,6 +24,7 @@ export async function launch() {
       '--disable-background-networking', '--disable-component-update', '--disable-sync'],
   });
   return {
+    context,
     async newPage(viewport = { width: 1200, height: 800 }) {
       const page = await context.newPage();
       await page.setViewportSize(viewport);
@@ -68,4 +71,36 @@ export async function centre(page, selector) {
 
 export function viewBox(page) {
   return page.evaluate(() => document.querySelector('#svgbox svg').getAttribute('viewBox').split(' ').map(Number));
+}
+
+// The drawing point (root user units) under a screen point, through the
+// drawing's own screen transform.
+export function drawingAt(page, at) {
+  return page.evaluate(({ x, y }) => {
+    const svg = document.querySelector('#svgbox svg');
+    const p = new DOMPoint(x, y).matrixTransform(svg.getScreenCTM().inverse());
+    return { x: p.x, y: p.y };
+  }, at);
+}
+
+// How many pixels a drawing point now lies from a screen point.
+export function pixelsFrom(page, spot, at) {
+  return page.evaluate(({ spot, at }) => {
+    const svg = document.querySelector('#svgbox svg');
+    const p = new DOMPoint(spot.x, spot.y).matrixTransform(svg.getScreenCTM());
+    return Math.hypot(p.x - at.x, p.y - at.y);
+  }, { spot, at });
+}
+
+// A page opened from disk (with `hash` after its address) once its drawing is
+// mounted; page.problems collects script errors and dialogs.
+export async function openPage(chromium, file, viewport, hash = '') {
+  const page = await chromium.newPage(viewport);
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(String(e)));
+  page.on('dialog', (d) => { problems.push('dialog: ' + d.message()); d.dismiss(); });
+  await page.goto('file://' + file + hash);
+  await page.waitForSelector('#svgbox svg');
+  page.problems = problems;
+  return page;
 }

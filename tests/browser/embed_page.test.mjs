@@ -4,7 +4,9 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launch, workDir, embedPage, writeBoard, run, centre, viewBox, root, corpus } from './browser.mjs';
+import {
+  launch, workDir, embedPage, writeBoard, run, centre, viewBox, drawingAt, pixelsFrom, openPage, root, corpus,
+} from './browser.mjs';
 
 const example = join(root, 'examples', 'demo.kicad_pcb');
 let chromium;
@@ -18,16 +20,7 @@ before(async () => {
 });
 after(async () => { await chromium.close(); });
 
-async function open(file, viewport) {
-  const page = await chromium.newPage(viewport);
-  const problems = [];
-  page.on('pageerror', (e) => problems.push(String(e)));
-  page.on('dialog', (d) => { problems.push('dialog: ' + d.message()); d.dismiss(); });
-  await page.goto('file://' + file);
-  await page.waitForSelector('#svgbox svg');
-  page.problems = problems;
-  return page;
-}
+const open = (file, viewport) => openPage(chromium, file, viewport);
 
 const pad = (ref, number) => `.lumo-pad[data-ref="${ref}"][data-pad="${number}"]`;
 
@@ -136,29 +129,20 @@ test('inner copper layers get a dimmed tick box each that hides their copper and
   assert.deepEqual(page.problems, []);
 });
 
-test('the wheel zooms about the pointer and stops at its limits', async () => {
-  const page = await open(examplePage);
+test('the wheel zooms about the pointer and stops at its limits; a sideways wheel pans', async () => {
+  const page = await open(examplePage);  // 1200 × 800: not the board's shape
   const [x0, y0, w0] = await viewBox(page);
   const pointer = { x: 300, y: 500 };
-  const underPointer = () => page.evaluate(({ x, y }) => {
-    const svg = document.querySelector('#svgbox svg');
-    const p = svg.createSVGPoint();
-    const r = svg.getBoundingClientRect();
-    const vb = svg.getAttribute('viewBox').split(' ').map(Number);
-    p.x = vb[0] + ((x - r.left) / r.width) * vb[2];
-    p.y = vb[1] + ((y - r.top) / r.height) * vb[3];
-    return [p.x, p.y];
-  }, pointer);
   await page.mouse.move(pointer.x, pointer.y);
-  const spot = await underPointer();
+  const spot = await drawingAt(page, pointer);
   await page.mouse.wheel(0, -100);
   let [, , w] = await viewBox(page);
   assert.ok(Math.abs(w - w0 * 0.893) < 1e-9);
-  const after = await underPointer();
-  assert.ok(Math.abs(after[0] - spot[0]) < 1e-9 && Math.abs(after[1] - spot[1]) < 1e-9);
+  assert.ok(await pixelsFrom(page, spot, pointer) < 0.01);
   await page.mouse.wheel(0, 100);
   [, , w] = await viewBox(page);
   assert.ok(Math.abs(w - w0 * 0.893 * 1.12) < 1e-9);
+  assert.ok(await pixelsFrom(page, spot, pointer) < 0.01);
   for (let i = 0; i < 80; i++) await page.mouse.wheel(0, -100);
   [, , w] = await viewBox(page);
   assert.ok(Math.abs(w - w0 / 200) < 1e-9);
@@ -167,27 +151,56 @@ test('the wheel zooms about the pointer and stops at its limits', async () => {
   assert.ok(Math.abs(w - w0 * 8) < 1e-9);
   await page.click('#fitbtn');
   assert.deepEqual((await viewBox(page)).slice(0, 3), [x0, y0, w0]);
+  // trackpad sideways scroll: the drawing follows by as many pixels, no zoom
+  await page.mouse.move(pointer.x, pointer.y);
+  const before = await drawingAt(page, pointer);
+  await page.mouse.wheel(40, 0);
+  assert.equal((await viewBox(page))[2], w0);
+  assert.ok(Math.abs(await pixelsFrom(page, before, { x: pointer.x - 40, y: pointer.y })) < 0.01);
 });
 
-test('dragging pans the view box', async () => {
-  const page = await open(examplePage);
-  const [x0, y0, w0, h0] = await viewBox(page);
-  const box = await page.locator('#svgbox svg').boundingBox();
-  await page.mouse.move(100, 600);
-  await page.mouse.down();
-  await page.mouse.move(160, 640);
-  await page.mouse.up();
-  const [x, y] = await viewBox(page);
-  assert.ok(Math.abs(x - (x0 - 60 * w0 / box.width)) < 1e-9);
-  assert.ok(Math.abs(y - (y0 - 40 * h0 / box.height)) < 1e-9);
+test('the grabbed point stays under the pointer through a drag, in windows of any shape', async () => {
+  for (const viewport of [{ width: 1200, height: 800 }, { width: 700, height: 900 }, { width: 1400, height: 400 }]) {
+    const page = await open(examplePage, viewport);
+    const grab = { x: viewport.width / 2 - 60, y: viewport.height / 2 + 20 };
+    const spot = await drawingAt(page, grab);
+    await page.mouse.move(grab.x, grab.y);
+    await page.mouse.down();
+    for (let i = 1; i <= 5; i++) await page.mouse.move(grab.x + 20 * i, grab.y - 8 * i);
+    const end = { x: grab.x + 100, y: grab.y - 40 };
+    assert.ok(await pixelsFrom(page, spot, end) < 1, JSON.stringify(viewport));
+    await page.mouse.up();
+    assert.ok(await pixelsFrom(page, spot, end) < 1, JSON.stringify(viewport));
+    await page.close();
+  }
 });
 
-test('a narrow window hides the side panel and the stat line', async () => {
-  const page = await open(examplePage, { width: 600, height: 700 });
-  assert.equal(await page.locator('#side').isVisible(), false);
-  assert.equal(await page.locator('#stat').isVisible(), false);
+test('a narrow window turns the panel into a drawer; Fit and the side switch stay in view', async () => {
+  const page = await open(examplePage, { width: 380, height: 700 });
+  assert.equal(await page.locator('#layers').isVisible(), false);
+  assert.equal(await page.locator('#search').isVisible(), false);
+  assert.ok(await page.locator('#fitbtn').isVisible());
+  assert.ok(await page.locator('.sidebtn[data-side="bottom"]').isVisible());
+  assert.ok(await page.locator('#stat').isVisible());
+  await page.click('.sidebtn[data-side="bottom"]');
+  assert.ok(await page.locator('.lumo-flip').getAttribute('transform'));
+  await page.click('#drawerbtn');
+  assert.equal(await page.locator('#drawerbtn').getAttribute('aria-expanded'), 'true');
+  assert.ok(await page.locator('#layers').isVisible());
+  // search comes first in the open drawer and covers the board
+  const search = await page.locator('#search').boundingBox();
+  const layers = await page.locator('#layers').boundingBox();
+  const fit = await page.locator('#fitbtn').boundingBox();
+  assert.ok(search.y < fit.y && fit.y < layers.y);
+  assert.ok(search.width > 300);
+  // choosing a result closes the drawer and shows the part
+  await page.fill('#search', 'R1');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.locator('#layers').isVisible(), false);
+  assert.match(await page.locator('#netchip').textContent(), /^part R1/);
   await page.setViewportSize({ width: 900, height: 700 });
-  await page.waitForFunction(() => document.getElementById('side').style.display === '');
+  assert.ok(await page.locator('#layers').isVisible());
+  assert.equal(await page.locator('#drawerbtn').isVisible(), false);
   assert.equal(await page.locator('#stat').textContent(), '6 components · 8 tracks · 5 nets');
 });
 

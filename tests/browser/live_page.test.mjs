@@ -1,12 +1,12 @@
 // The app page in live mode: it fetches the board from "state" and part
 // details from "enrich", here answered by a small stand-in server on loopback
-// that serves the page and script from assets/.
+// that serves the page from assets/ and the script as the build joined it.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launch, workDir, run, centre, root } from './browser.mjs';
+import { launch, workDir, run, centre, root, viewerScript } from './browser.mjs';
 
 let chromium;
 let server;
@@ -28,7 +28,7 @@ before(async () => {
     const url = new URL(req.url, 'http://x');
     const send = (status, type, body) => { res.writeHead(status, { 'Content-Type': type }); res.end(body); };
     if (url.pathname === '/') return send(200, 'text/html', readFileSync(join(root, 'assets', 'app.html')));
-    if (url.pathname === '/viewer.js') return send(200, 'text/javascript', readFileSync(join(root, 'assets', 'viewer.js')));
+    if (url.pathname === '/viewer.js') return send(200, 'text/javascript', readFileSync(viewerScript));
     if (url.pathname === '/state') return state ? send(200, 'application/json', state()) : send(500, 'text/plain', 'boom');
     if (url.pathname === '/enrich') {
       asked.push(req.url);

@@ -35,7 +35,8 @@ test('clicking a wire of a corpus schematic pins its net and names it in the chi
   for (let i = 0; i < 20; i++) await page.mouse.wheel(0, -100);  // zoom in about the wire
   at = await centre();
   await page.mouse.click(at.x, at.y);
-  const count = await page.locator(`.lumo-layer-copper [data-net="${target.net}"]`).count();
+  // wires, pins and labels of the net all carry its id
+  const count = await page.locator(`#svgbox svg [data-net="${target.net}"]`).count();
   assert.equal(await page.locator('#netchip').textContent(), `net ${target.name} · ${count} items`);
   assert.equal(await page.locator('.netrow.sel').textContent(), target.name);
   assert.deepEqual(problems, []);

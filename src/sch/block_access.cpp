@@ -1,0 +1,80 @@
+#include "sch/block_access.h"
+
+#include "sexpr/blocks.h"
+
+namespace lumo {
+
+std::optional<std::string_view> child(std::string_view block, std::string_view keyword) {
+    for (std::string_view c : child_blocks(block))
+        if (block_keyword(c) == keyword) return c;
+    return std::nullopt;
+}
+
+std::vector<std::string_view> children(std::string_view block, std::string_view keyword) {
+    std::vector<std::string_view> found;
+    for (std::string_view c : child_blocks(block))
+        if (block_keyword(c) == keyword) found.push_back(c);
+    return found;
+}
+
+double child_number(std::string_view block, std::string_view keyword, std::size_t index, double otherwise) {
+    const auto c = child(block, keyword);
+    if (!c) return otherwise;
+    const std::vector<std::string> atoms = block_atoms(*c);
+    return index < atoms.size() ? read_number(std::string_view(atoms[index])) : otherwise;
+}
+
+std::optional<Point> child_point(std::string_view block, std::string_view keyword) {
+    const auto c = child(block, keyword);
+    if (!c) return std::nullopt;
+    const std::vector<std::string> atoms = block_atoms(*c);
+    if (atoms.size() < 3) return std::nullopt;
+    return Point{read_number(std::string_view(atoms[1])), read_number(std::string_view(atoms[2]))};
+}
+
+std::string atom(std::string_view block, std::size_t index) {
+    std::vector<std::string> atoms = block_atoms(block);
+    return index < atoms.size() ? std::move(atoms[index]) : std::string();
+}
+
+bool has_flag(std::string_view block, std::string_view word) {
+    for (const std::string& a : block_atoms(block))
+        if (a == word) return true;
+    const auto c = child(block, word);
+    return c && atom(*c, 1) == "yes";
+}
+
+TextStyle read_text_style(std::string_view block) {
+    TextStyle style;
+    style.angle = child_number(block, "at", 3);
+    style.hidden = has_flag(block, "hide");
+    const auto effects = child(block, "effects");
+    if (!effects) return style;
+    style.hidden = style.hidden || has_flag(*effects, "hide");
+    if (const auto font = child(*effects, "font")) {
+        style.size = child_number(*font, "size", 1, 1.27);
+        style.bold = has_flag(*font, "bold");
+        style.italic = has_flag(*font, "italic");
+    }
+    if (const auto justify = child(*effects, "justify")) {
+        for (const std::string& word : block_atoms(*justify)) {
+            if (word == "left") style.h_align = 'l';
+            else if (word == "right") style.h_align = 'r';
+            else if (word == "top") style.v_align = 't';
+            else if (word == "bottom") style.v_align = 'b';
+        }
+    }
+    return style;
+}
+
+std::vector<Point> child_points(std::string_view block) {
+    std::vector<Point> points;
+    if (const auto pts = child(block, "pts"))
+        for (std::string_view xy : children(*pts, "xy")) {
+            const std::vector<std::string> atoms = block_atoms(xy);
+            if (atoms.size() >= 3) points.push_back({read_number(std::string_view(atoms[1])), read_number(std::string_view(atoms[2]))});
+        }
+    return points;
+}
+
+}  // namespace lumo
