@@ -6,6 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lumo {
 namespace {
 
@@ -50,6 +54,18 @@ Utf8Sequence read_utf8_sequence(std::string_view text, std::size_t i) {
 std::size_t find_invalid_utf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
+#if defined(__SSE2__)
+        // Fastest path: sixty-four ASCII bytes at a time.
+        if (i + 64 <= text.size()) {
+            const auto* block = reinterpret_cast<const __m128i*>(text.data() + i);
+            const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(block), _mm_loadu_si128(block + 1)),
+                                             _mm_or_si128(_mm_loadu_si128(block + 2), _mm_loadu_si128(block + 3)));
+            if (_mm_movemask_epi8(any) == 0) {
+                i += 64;
+                continue;
+            }
+        }
+#endif
         // Fast path: eight ASCII bytes at a time.
         if (i + 8 <= text.size()) {
             std::uint64_t word;
@@ -87,6 +103,10 @@ std::string to_valid_utf8(std::string_view text) {
     return out;
 }
 
+Error not_utf8_error(std::size_t offset) {
+    return Error{"file is not valid UTF-8 (invalid byte at offset " + std::to_string(offset) + ")", {}};
+}
+
 Result<std::string> read_utf8_file(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return system_error();
@@ -107,8 +127,7 @@ Result<std::string> read_utf8_file(const std::string& path) {
     }
     ::close(fd);
     const std::size_t bad = find_invalid_utf8(content);
-    if (bad != std::string_view::npos)
-        return Error{"file is not valid UTF-8 (invalid byte at offset " + std::to_string(bad) + ")", {}};
+    if (bad != std::string_view::npos) return not_utf8_error(bad);
     return content;
 }
 
