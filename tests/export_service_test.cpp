@@ -1,7 +1,9 @@
 // The export service client against a fake service on loopback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <string>
 
 #include "fake_export_service.h"
 #include "kicad/export_layers.h"
@@ -12,6 +14,19 @@ namespace {
 using lumo::testing::Answer;
 using lumo::testing::FakeExportService;
 using lumo::testing::service_at;
+
+// A loaded machine may take over a second and print the waiting line; nothing else may be said.
+std::string without_progress_lines(const std::string& err) {
+    std::string kept;
+    std::size_t start = 0;
+    while (start < err.size()) {
+        const std::size_t end = std::min(err.find('\n', start), err.size() - 1) + 1;
+        const std::string line = err.substr(start, end - start);
+        if (line.rfind("[kicad] waiting for the export service: ", 0) != 0) kept += line;
+        start = end;
+    }
+    return kept;
+}
 
 TEST(FetchServiceLayers, PostsTheBoardForEachLayerInTableOrder) {
     FakeExportService service;
@@ -59,7 +74,7 @@ TEST(FetchServiceLayers, UnusableAndOversizedBodiesAreSkippedSilently) {
                               Answer::no_drawing);
     ::testing::internal::CaptureStderr();
     const auto layers = fetch_service_layers("(kicad_pcb)", service_at(service.base_url()));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(without_progress_lines(::testing::internal::GetCapturedStderr()), "");
     ASSERT_TRUE(layers.ok());
     ASSERT_EQ(layers.value().size(), 2u);
     EXPECT_EQ(layers.value()[0].key, "copperF");

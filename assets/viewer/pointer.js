@@ -8,7 +8,8 @@
   var DRAG_SLOP = 4;
   var WHEEL_LINE = 16;   // pixels per wheel line
   var pointers = {};     // pointer id -> {x, y} while down
-  var gesture = null;    // {vb, g, p, d, moved} for the pointers down
+  var gesture = null;    // {vb, g, p, d, start} while pointers are down
+  var dragged = false;   // the last press moved or pinched: its click picks nothing
 
   function wirePointer(svg) {
     svg.addEventListener('pointermove', function (e) {
@@ -20,8 +21,7 @@
       hideCard();
     });
     svg.addEventListener('click', function (e) {
-      if (gesture && gesture.moved) return;
-      onPick(e.clientX, e.clientY);
+      if (!dragged) onPick(e.clientX, e.clientY);
     });
     svg.addEventListener('pointerdown', onPointerDown);
     svg.addEventListener('pointermove', onPointerMove);
@@ -64,11 +64,10 @@
 
   // The gesture restarts whenever a pointer comes or goes, from the view and
   // the pointers as they are then.
-  function startGesture(moved) {
-    var ids = Object.keys(pointers);
-    if (!ids.length || !S.svg) { gesture = gesture && { moved: gesture.moved }; return; }
+  function startGesture() {
+    if (!Object.keys(pointers).length || !S.svg) { gesture = null; return; }
     var m = midpoint(), g = viewGeometry();
-    gesture = { vb: S.vb.slice(), g: g, p: toDrawing(m.x, m.y, g), d: m.d, start: m, moved: moved };
+    gesture = { vb: S.vb.slice(), g: g, p: toDrawing(m.x, m.y, g), d: m.d, start: m };
   }
 
   // The pointers' midpoint and their mean distance from it.
@@ -83,22 +82,24 @@
 
   function onPointerDown(e) {
     if (e.pointerType === 'mouse' && e.button !== 0) return;
+    if (gesture === null) dragged = false;  // a new press
     pointers[e.pointerId] = { x: e.clientX, y: e.clientY };
+    if (Object.keys(pointers).length > 1) dragged = true;  // a pinch is never a click
     if (S.svg.setPointerCapture) {
       try { S.svg.setPointerCapture(e.pointerId); } catch (err) { /* the pointer is already gone */ }
     }
-    startGesture(Object.keys(pointers).length > 1);
+    startGesture();
   }
 
   function onPointerMove(e) {
-    if (!pointers[e.pointerId] || !gesture || !gesture.vb) return;
+    if (!pointers[e.pointerId] || !gesture) return;
     pointers[e.pointerId] = { x: e.clientX, y: e.clientY };
     var m = midpoint();
-    if (!gesture.moved && Math.hypot(m.x - gesture.start.x, m.y - gesture.start.y) <= DRAG_SLOP) return;
-    if (!gesture.moved) {
-      gesture.moved = true;
+    if (!dragged && Math.hypot(m.x - gesture.start.x, m.y - gesture.start.y) <= DRAG_SLOP) return;
+    if (!dragged) {
+      dragged = true;
       unmarkHover();
-      if (!cardPinned) hideCard();
+      hideCard();
     }
     var scale = gesture.d > 0 && m.d > 0 ? gesture.d / m.d : 1;
     placeView(gesture.vb, gesture.vb[2] * scale, gesture.p, m.x, m.y, gesture.g);
@@ -107,7 +108,7 @@
   function onPointerUp(e) {
     if (!pointers[e.pointerId]) return;
     delete pointers[e.pointerId];
-    startGesture(gesture ? gesture.moved : false);
+    startGesture();
   }
 
   // Vertical wheel zooms about the pointer; a mostly sideways one pans.
