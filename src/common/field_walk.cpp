@@ -27,16 +27,7 @@ constexpr std::array<std::uint8_t, 256> make_classes() {
 
 constexpr std::array<std::uint8_t, 256> kClasses = make_classes();
 
-template <std::uint8_t kClass>
-bool is(char c) {
-    return (kClasses[static_cast<unsigned char>(c)] & kClass) != 0;
-}
-
-constexpr auto is_space = is<kSpace>;
-constexpr auto is_digit = is<kDigit>;
-constexpr auto is_number_char = is<kNumber>;
-constexpr auto is_word_char = is<kWord>;
-constexpr auto is_bare_char = is<kBare>;
+bool is(std::uint8_t char_class, char c) { return (kClasses[static_cast<unsigned char>(c)] & char_class) != 0; }
 
 struct Cursor {
     std::string_view text;
@@ -50,11 +41,11 @@ struct Cursor {
         return text.size() - i >= word.size() && same_bytes(text.data() + i, word.data(), word.size());
     }
 
-    // Skips characters while `accept` holds; whether at least `least` were skipped.
-    template <class Accept>
-    bool skip(Accept accept, std::size_t least) {
+    // Skips characters of the class; whether at least `least` were skipped.
+    template <std::uint8_t kClass>
+    bool skip(std::size_t least) {
         const std::size_t start = i;
-        while (i < text.size() && accept(text[i])) ++i;
+        while (i < text.size() && is(kClass, text[i])) ++i;
         return i - start >= least;
     }
 
@@ -82,7 +73,7 @@ struct Cursor {
     // -?[\d.]+
     bool number_run() {
         if (sees('-')) ++i;
-        return skip(is_number_char, 1);
+        return skip<kNumber>(1);
     }
 
     bool number() {
@@ -99,9 +90,10 @@ struct Cursor {
         return true;
     }
 
-    bool captured_run(bool (*accept)(char)) {
+    template <std::uint8_t kClass>
+    bool captured_run() {
         const std::size_t start = i;
-        if (!skip(accept, 1)) return false;
+        if (!skip<kClass>(1)) return false;
         capture(start);
         return true;
     }
@@ -110,7 +102,7 @@ struct Cursor {
         const std::size_t start = i;
         if (sees('"')) {
             if (quoted(true) == std::string_view::npos) return false;
-        } else if (!skip(is_bare_char, 1)) {
+        } else if (!skip<kBare>(1)) {
             return false;
         }
         capture(start);
@@ -142,25 +134,25 @@ struct Cursor {
     // An optional angle, either may be followed by "unlocked", then ")".
     bool angle_tail() {
         const std::size_t angle_group = group++;
-        if (skip(is_space, 1) && !take("unlocked")) {
+        if (skip<kSpace>(1) && !take("unlocked")) {
             const std::size_t start = i;
             if (!number_run()) return false;
             match.spans[angle_group] = text.substr(start, i - start);
-            if (skip(is_space, 1) && !take("unlocked")) return false;
+            if (skip<kSpace>(1) && !take("unlocked")) return false;
         }
         return take(")");
     }
 
     bool step(const FieldStep& s) {
         switch (s.kind) {
-            case FieldStepKind::spaces: return skip(is_space, 1);
-            case FieldStepKind::maybe_spaces: return skip(is_space, 0);
+            case FieldStepKind::spaces: return skip<kSpace>(1);
+            case FieldStepKind::maybe_spaces: return skip<kSpace>(0);
             case FieldStepKind::literal: return take(s.text);
             case FieldStepKind::number: return number();
-            case FieldStepKind::digits: return captured_run(is_digit);
+            case FieldStepKind::digits: return captured_run<kDigit>();
             case FieldStepKind::text: return text_contents(false);
             case FieldStepKind::any_text: return text_contents(true);
-            case FieldStepKind::word: return captured_run(is_word_char);
+            case FieldStepKind::word: return captured_run<kWord>();
             case FieldStepKind::bare_or_quoted: return bare_or_quoted();
             case FieldStepKind::one_of: return one_of(s.text);
             case FieldStepKind::angle_tail: return angle_tail();
