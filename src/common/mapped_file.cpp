@@ -1,6 +1,7 @@
 #include "common/mapped_file.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <optional>
 #include <cstring>
 #include <fcntl.h>
@@ -21,7 +22,8 @@ std::optional<FileText> map_regular_file(const std::string& path) {
     struct stat info {};
     void* start = MAP_FAILED;
     std::size_t size = 0;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+        static_cast<std::uintmax_t>(info.st_size) <= kInputLimit) {
         size = static_cast<std::size_t>(info.st_size);
         start = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     }

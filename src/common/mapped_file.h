@@ -1,7 +1,8 @@
 #pragma once
-// A board file's text without a copy: a regular file is mapped into memory
-// (its pages come straight from the system's file cache), anything else
-// (a pipe, an empty file, a system without mapping) is read as usual.
+// A board file's text without a copy: a regular file up to read_utf8_file's
+// limit is mapped into memory (its pages come straight from the system's
+// file cache); anything else (a pipe, an empty or too large file, a system
+// without mapping) goes to read_utf8_file, with its checks and errors.
 #include <memory>
 #include <string>
 #include <string_view>
