@@ -5,6 +5,7 @@
 #include "cli/embed_page.h"
 #include "cli/paths.h"
 #include "common/file_io.h"
+#include "common/mapped_file.h"
 #include "common/number_format.h"
 #include "kicad_service/service_server.h"
 #include "pcb_draw/announced_render.h"
@@ -24,11 +25,12 @@ Result<std::string> read_input(const std::string& path) {
     return text;
 }
 
-// A board's text, refused at the read step when it is not a KiCad 6+ board.
-Result<std::string> read_board(const std::string& path) {
-    auto text = read_input(path);
-    if (!text.ok()) return text;
-    if (auto refused = check_board_format(text.value())) return with_context(*refused, "read " + path);
+// A board's text (mapped, not copied), refused at the read step when it is
+// not a KiCad 6+ board.
+Result<FileText> read_board(const std::string& path) {
+    auto text = map_utf8_file(path);
+    if (!text.ok()) return with_context(text.error(), "read " + path);
+    if (auto refused = check_board_format(text.value().text)) return with_context(*refused, "read " + path);
     return text;
 }
 
@@ -46,7 +48,7 @@ Status run_render(const RenderOptions& options, const Settings& settings) {
         return refused;
     const auto text = read_board(options.file);
     if (!text.ok()) return text.error();
-    const RenderedBoard board = render_with_announced_source(text.value(), settings);
+    const RenderedBoard board = render_with_announced_source(text.value().text, settings);
     if (auto failed = write_file(options.out, board.svg)) return with_context(*failed, "write " + options.out);
     const BoardMeta& meta = board.meta;
     std::fprintf(stderr, "[lumo-layout-viewer] %s \u2192 %s (%zu nets, %zu comps, %zu tracks, %zu vias, %zu pads, %s\u00d7%smm)\n",
@@ -82,7 +84,7 @@ Status run_embed(const EmbedOptions& options, const Settings& settings) {
         if (!rendered.ok()) return rendered.error();
         schematic = std::move(rendered.value());
     }
-    const RenderedBoard board = render_with_announced_source(text.value(), settings);
+    const RenderedBoard board = render_with_announced_source(text.value().text, settings);
     const std::string sch_meta = schematic ? meta_to_json(schematic->meta, JsonStyle::compact) : std::string();
     const std::string page =
         build_embed_page(board.svg, meta_to_json(board.meta, JsonStyle::compact), display_name(options.file),
@@ -129,7 +131,7 @@ Status run_serve(const ServeOptions& options, const Settings& settings) {
     if (options.file) {
         const auto text = read_board(*options.file);
         if (!text.ok()) return text.error();
-        if (auto failed = load_board(stores, display_name(*options.file), text.value())) return failed;
+        if (auto failed = load_board(stores, display_name(*options.file), text.value().text)) return failed;
         std::fprintf(stderr, "[lumo-layout-viewer] loaded %s\n", options.file->c_str());
     }
     return run_server(stores, ServeSetup{.bind = options.bind, .port = options.port});

@@ -7,7 +7,7 @@ namespace lumo {
 
 // White space as KiCad's files use it between tokens: space, tab, line feed,
 // form feed, carriage return.
-inline bool is_kicad_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+constexpr bool is_kicad_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
 // Equal lengths, A-Z folded to a-z, every other byte compared exactly.
 inline bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {

@@ -11,6 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lumo {
 namespace {
 
@@ -122,6 +126,18 @@ int create_beside(const std::string& target, std::string& name) {
 std::size_t find_invalid_utf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
+#if defined(__SSE2__)
+        // Fastest path: sixty-four ASCII bytes at a time.
+        if (i + 64 <= text.size()) {
+            const auto* block = reinterpret_cast<const __m128i*>(text.data() + i);
+            const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(block), _mm_loadu_si128(block + 1)),
+                                             _mm_or_si128(_mm_loadu_si128(block + 2), _mm_loadu_si128(block + 3)));
+            if (_mm_movemask_epi8(any) == 0) {
+                i += 64;
+                continue;
+            }
+        }
+#endif
         // Fast path: eight ASCII bytes at a time.
         if (i + 8 <= text.size()) {
             std::uint64_t word;
@@ -159,6 +175,10 @@ std::string to_valid_utf8(std::string_view text) {
     return out;
 }
 
+Error not_utf8_error(std::size_t offset) {
+    return Error{"file is not valid UTF-8 (invalid byte at offset " + std::to_string(offset) + ")", {}};
+}
+
 Result<std::string> read_utf8_file(const std::string& path, std::size_t limit) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return system_error();
@@ -175,8 +195,7 @@ Result<std::string> read_utf8_file(const std::string& path, std::size_t limit) {
     if (content.size() > limit) return too_large(limit);
     if (!whole) return Error{std::strerror(read_error), {}};
     const std::size_t bad = find_invalid_utf8(content);
-    if (bad != std::string_view::npos)
-        return Error{"file is not valid UTF-8 (invalid byte at offset " + std::to_string(bad) + ")", {}};
+    if (bad != std::string_view::npos) return not_utf8_error(bad);
     return content;
 }
 

@@ -24,6 +24,9 @@ Status write_file(const std::string& path, std::string_view content);
 // links followed).
 bool same_file(const std::string& a, const std::string& b);
 
+// The error of a text that breaks UTF-8 at `offset`.
+Error not_utf8_error(std::size_t offset);
+
 // The offset of the first byte that breaks UTF-8, or npos when the text is valid.
 std::size_t find_invalid_utf8(std::string_view text);
 

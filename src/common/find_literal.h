@@ -3,7 +3,6 @@
 // ten bytes or so, so searching one "(" at a time costs a call per group;
 // these look at sixteen bytes per step instead.
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -11,6 +10,14 @@
 #endif
 
 namespace lumo {
+
+// Whether the `n` bytes at `a` and `b` are equal: needles are a few bytes
+// long, where a plain loop beats a call to memcmp.
+inline bool same_bytes(const char* a, const char* b, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
 
 // The first occurrence of `needle` in `text` at or after `from`, or npos.
 // Sixteen candidate places at a time are tested on the needle's first and
@@ -31,13 +38,13 @@ inline std::size_t find_literal(std::string_view text, std::string_view needle, 
         auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
         while (mask != 0) {
             const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
-            if (std::memcmp(base + at + 1, needle.data() + 1, n - 1) == 0) return at;
+            if (same_bytes(base + at + 1, needle.data() + 1, n - 1)) return at;
             mask &= mask - 1;
         }
     }
 #endif
     for (; i <= last_start; ++i)
-        if (base[i] == needle[0] && std::memcmp(base + i + 1, needle.data() + 1, n - 1) == 0) return i;
+        if (base[i] == needle[0] && same_bytes(base + i + 1, needle.data() + 1, n - 1)) return i;
     return std::string_view::npos;
 }
 

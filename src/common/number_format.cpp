@@ -43,6 +43,21 @@ double exact_thousandths(double value) {
     return rounded;
 }
 
+// value × 1000 rounded to the nearest integer. The product in doubles is
+// within 2^-13 of the exact one below 2^40, so when it is not within 0.49 of
+// a half its nearest integer is the exact product's too; only near-ties take
+// the exact computation.
+double rounded_thousandths(double value) {
+    const double product = value * 1000.0;
+    constexpr double kTwo52 = 4503599627370496.0;
+    constexpr double kTwo40 = 1099511627776.0;
+    if (std::fabs(product) < kTwo40) {
+        const double rounded = product >= 0 ? (product + kTwo52) - kTwo52 : (product - kTwo52) + kTwo52;
+        if (std::fabs(product - rounded) < 0.49) return rounded;
+    }
+    return exact_thousandths(value);
+}
+
 }  // namespace
 
 void append_fixed3(std::string& out, double value) {
@@ -51,7 +66,7 @@ void append_fixed3(std::string& out, double value) {
         append_fixed_general(out, value, 3);
         return;
     }
-    const auto thousandths = static_cast<std::uint64_t>(std::fabs(magnitude < 1e-6 ? 0.0 : exact_thousandths(value)));
+    const auto thousandths = static_cast<std::uint64_t>(std::fabs(magnitude < 1e-6 ? 0.0 : rounded_thousandths(value)));
     char buffer[32];
     char* p = buffer;
     if (std::signbit(value)) *p++ = '-';  // printf keeps the sign of values that round to zero

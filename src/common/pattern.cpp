@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
+#include "common/field_walk.h"
 #include "common/find_literal.h"
 
 namespace lumo {
@@ -54,7 +56,7 @@ bool window_match(const re2::RE2& regex, std::string_view rest, re2::StringPiece
 
 }  // namespace
 
-Pattern compile_pattern(const char* regex, PatternHead head) {
+Pattern compile_pattern(const char* regex, PatternHead head, FieldSteps steps) {
     re2::RE2::Options options;
     options.set_encoding(re2::RE2::Options::EncodingLatin1);
     auto compiled = std::make_shared<const re2::RE2>(regex, options);
@@ -62,7 +64,7 @@ Pattern compile_pattern(const char* regex, PatternHead head) {
         std::fprintf(stderr, "internal error: bad pattern %s: %s\n", regex, compiled->error().c_str());
         std::abort();
     }
-    return Pattern{head, compiled, compiled->NumberOfCapturingGroups()};
+    return Pattern{head, compiled, compiled->NumberOfCapturingGroups(), std::move(steps)};
 }
 
 std::optional<PatternMatch> find_match(const Pattern& pattern, std::string_view text, std::size_t from) {
@@ -75,10 +77,14 @@ std::optional<PatternMatch> find_match(const Pattern& pattern, std::string_view 
             return std::nullopt;
         return to_match(pieces, pattern.group_count);
     }
+    QuoteMemo quotes;
+    std::optional<PatternMatch> match(std::in_place);
     while (from < text.size()) {
         const std::size_t at = find_literal(text, pattern.head.literal, from);
         if (at == std::string_view::npos) return std::nullopt;
-        if (head_fits(pattern.head, text, at)) {
+        if (head_fits(pattern.head, text, at) && !pattern.steps.empty()) {
+            if (walk_field(pattern.steps, text, at, at + pattern.head.literal.size(), *match, quotes)) return match;
+        } else if (head_fits(pattern.head, text, at)) {
             const std::string_view rest = text.substr(at);
             if (window_match(regex, rest, pieces, count)) return to_match(pieces, pattern.group_count);
             // The window did not settle it, and a match may reach far past it: one

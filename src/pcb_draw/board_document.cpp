@@ -55,7 +55,10 @@ RenderedBoard render_board_with(std::string_view board_text, const DrawingSource
     const BoardFrame frame = compute_frame(model);
     RenderedBoard result{{}, build_board_meta(model, frame)};
     std::string& out = result.svg;
-    out.reserve(board_text.size() + 4096);
+    // Room for the whole drawing at once: it is seldom over twice the board
+    // text, and pages of the room left unused are never touched, so they take
+    // no memory, while growing the text later would copy it and hold both.
+    out.reserve(2 * board_text.size() + 65536);
     // the overlay is written while the drawing is still being fetched
     const std::string overlay = source.backend == DrawingBackend::self ? "" : write_overlay(model);
     const auto layers = fetched.get();

@@ -5,11 +5,18 @@
 namespace lumo {
 namespace {
 
+using K = FieldStepKind;
+constexpr FieldStep kSpaces{K::spaces};
+constexpr FieldStep kClose{K::literal, ")"};
+
 BoardPatterns compile_board_patterns() {
     return BoardPatterns{
-        .net_decl = compile_pattern(R"re(\(net\s+(\d+)\s+"([^"]*)"\))re", field_head("(net", kDigits)),
-        .net_ref_number = compile_pattern(R"re(\(net\s+(\d+)\s*\))re", field_head("(net", kDigits)),
-        .net_ref_name = compile_pattern(R"re(\(net\s+"([^"]*)"\))re", field_head("(net", "\"")),
+        .net_decl = compile_pattern(R"re(\(net\s+(\d+)\s+"([^"]*)"\))re", field_head("(net", kDigits),
+                                    {kSpaces, {K::digits}, kSpaces, {K::any_text}, kClose}),
+        .net_ref_number = compile_pattern(R"re(\(net\s+(\d+)\s*\))re", field_head("(net", kDigits),
+                                          {kSpaces, {K::digits}, {K::maybe_spaces}, kClose}),
+        .net_ref_name = compile_pattern(R"re(\(net\s+"([^"]*)"\))re", field_head("(net", "\""),
+                                        {kSpaces, {K::any_text}, kClose}),
         .start_pair = number_field("(start", 2),
         .mid_pair = number_field("(mid", 2),
         .end_pair = number_field("(end", 2),
@@ -21,7 +28,8 @@ BoardPatterns compile_board_patterns() {
         .size_single = number_field("(size", 1),
         .drill_value = number_field("(drill", 1, ""),
         .xy_pair = number_field("(xy", 2),
-        .pad_head = compile_pattern(R"re(\(pad\s+("[^"]*"|[^"\s)]+)\s+(\w+)\s+(\w+))re", field_head("(pad")),
+        .pad_head = compile_pattern(R"re(\(pad\s+("[^"]*"|[^"\s)]+)\s+(\w+)\s+(\w+))re", field_head("(pad"),
+                                    {kSpaces, {K::bare_or_quoted}, kSpaces, {K::word}, kSpaces, {K::word}}),
         .rratio_value = number_field("(roundrect_rratio", 1),
         .chamfer_ratio_value = number_field("(chamfer_ratio", 1),
         .rect_delta_pair = number_field("(rect_delta", 2),
@@ -30,7 +38,8 @@ BoardPatterns compile_board_patterns() {
         .layer_open = text_field("(layer", ""),
         .start_end_pair = start_end_field(),
         .thickness_value = number_field("(thickness", 1),
-        .fp_text_field = compile_pattern(R"re(\(fp_text\s+(reference|value)\s+"([^"]*)")re", field_head("(fp_text", "rv")),
+        .fp_text_field = compile_pattern(R"re(\(fp_text\s+(reference|value)\s+"([^"]*)")re", field_head("(fp_text", "rv"),
+                                         {kSpaces, {K::one_of, "reference|value"}, kSpaces, {K::any_text}}),
     };
 }
 

@@ -152,7 +152,7 @@ std::vector<std::vector<std::string_view>> find_blocks_each(std::string_view tex
         const std::string_view rest = text.substr(open + 1);
         for (std::size_t k = 0; k < keywords.size(); ++k) {
             const std::string_view keyword = keywords[k];
-            if (open < resume[k] || rest.size() <= keyword.size() || !rest.starts_with(keyword) ||
+            if (open < resume[k] || rest.size() <= keyword.size() || !same_bytes(rest.data(), keyword.data(), keyword.size()) ||
                 !is_separator(rest[keyword.size()], true))
                 continue;
             blocks[k].push_back(block_at(finder, open));

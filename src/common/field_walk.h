@@ -1,0 +1,25 @@
+#pragma once
+// The walk of a field's hand matcher (steps in field_steps.h) over a text.
+#include <string_view>
+
+#include "common/field_steps.h"
+#include "common/pattern.h"
+
+namespace lumo {
+
+// Where the search for a closing quote last ended, so that the candidates of
+// one search that all run into the same long quoted text (or the same
+// unterminated one) read it once: no quote lies in [from, found), and
+// `found` is the next quote (or the text's end).
+struct QuoteMemo {
+    std::size_t from = 1;
+    std::size_t found = 0;
+};
+
+// Walks `steps` over `text` from `at` (just past the pattern's fixed head,
+// which starts at `head`). On success fills `match` (whole match from `head`,
+// groups numbered in step order from 1) and returns true.
+bool walk_field(const FieldSteps& steps, std::string_view text, std::size_t head, std::size_t at, PatternMatch& match,
+                QuoteMemo& quotes);
+
+}  // namespace lumo
