@@ -45,7 +45,7 @@ void forget_lookups(ServerStores& stores) {
 std::size_t serve_one(ServerStores& stores, std::string_view bytes) {
     http::request_parser<http::string_body> parser;
     parser.eager(true);
-    parser.body_limit(std::numeric_limits<std::uint64_t>::max());  // the input's size bounds it
+    parser.body_limit(kRequestBodyLimit);
     std::size_t used = 0;
     while (!parser.is_done() && used < bytes.size()) {
         boost::beast::error_code ec;

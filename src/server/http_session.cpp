@@ -17,9 +17,6 @@ namespace http = beast::http;
 using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
-// Board texts can be tens of megabytes; past this a request is refused with 413.
-constexpr std::uint64_t kBodyLimit = 256ull * 1024 * 1024;
-
 // One connection: reads requests one after another and answers each on the
 // serving thread. Every wait has a deadline from the server's limits, so a
 // client that stalls loses its connection rather than holding it.
@@ -62,7 +59,7 @@ private:
 
     void read_header() {
         parser_.emplace();
-        parser_->body_limit(kBodyLimit);
+        parser_->body_limit(kRequestBodyLimit);
         stream_.expires_after(limits().head_time);
         http::async_read_header(stream_, buffer_, *parser_,
                                 [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_header(ec); });

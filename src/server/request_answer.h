@@ -3,6 +3,7 @@
 // from any connection: the guard on its head, then the route for the whole
 // request. The sessions use it, and so can anything that parses requests
 // from memory.
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -14,6 +15,9 @@
 namespace lumo {
 
 using HttpRequest = boost::beast::http::request<boost::beast::http::string_body>;
+
+// Board texts can be tens of megabytes; past this a request is refused with 413.
+constexpr std::uint64_t kRequestBodyLimit = 256ull * 1024 * 1024;
 
 struct RequestTarget {
     std::string_view path, query;
