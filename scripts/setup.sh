@@ -3,7 +3,9 @@
 # Release mode into build/, one line per step.
 #
 #   scripts/setup.sh program   the program alone: its libraries and its target
-#   scripts/setup.sh all       also the tests, benchmarks, browser tools and KiCad 9
+#   scripts/setup.sh all       also the tests, benchmarks, browser tools and KiCad 9,
+#                              the tests again under ASan and UBSan in build-asan/,
+#                              and the libFuzzer targets (clang) in build-fuzz/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scope=${1:-all}
@@ -12,7 +14,7 @@ program_packages=(
   g++ cmake make pkg-config ca-certificates
   libre2-dev libcli11-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libboost-dev
 )
-test_packages=(libgtest-dev libxml2-utils chromium)
+test_packages=(libgtest-dev libxml2-utils chromium clang-14 libclang-rt-14-dev)
 
 step() { echo "setup: $*" >&2; }
 
@@ -84,6 +86,15 @@ case $scope in
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DLUMO_BUILD_TESTS=ON -DLUMO_BUILD_BENCH=ON
     step "building everything"
     cmake --build build -j"$(nproc)"
+    step "configuring build-asan/ (the tests under AddressSanitizer and UndefinedBehaviorSanitizer)"
+    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release -DLUMO_SANITIZE=ON -DLUMO_BUILD_TESTS=ON -DLUMO_BUILD_BENCH=OFF
+    step "building the sanitizer build"
+    cmake --build build-asan -j"$(nproc)"
+    step "configuring build-fuzz/ (the libFuzzer targets, clang 14)"
+    cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMO_SANITIZE=ON \
+      -DLUMO_BUILD_FUZZ=ON -DLUMO_BUILD_TESTS=OFF -DLUMO_BUILD_BENCH=OFF
+    step "building the fuzz targets"
+    cmake --build build-fuzz -j"$(nproc)" --target fuzzers
     ;;
   *)
     step "unknown scope '$scope' (program or all)"

@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite.
+# Sets up, builds and runs the whole test suite, then the same tests under the
+# sanitizers, then each fuzz target for half a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh all
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+# The same tests under the sanitizers: the first fault fails its test.
+UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+# Each fuzz target for LUMO_FUZZ_SECONDS (30) from fresh seeds; a crash fails
+# its test and leaves the input in build-fuzz/fuzz/crashes/.
+ctest --test-dir build-fuzz --output-on-failure -j"$(nproc)"

@@ -43,27 +43,23 @@ const json* choose_result(const json& results, const std::string& mpn) {
     return &results.front();
 }
 
-void wiki_step(const std::string& mpn, const Settings& settings, json& answer) {
-    const auto output = run_tool("lumo-wiki", {"discover", "search", "--query", mpn, "--limit", "5", "--json"},
-                                 tool_timeout(12, settings.tool_timeout_cap_seconds));
-    if (!output) return;
-    const auto value = extract_json(*output);
+// Wiki link and popularity from the wiki tool's output.
+void add_wiki_fields(const std::string& output, const std::string& mpn, const std::string& wiki_base, json& answer) {
+    const auto value = extract_json(output);
     if (!value) return;
     const json& results = member(member(*value, "data"), "results");
     if (!results.is_array()) return;
     const json* chosen = choose_result(results, mpn);
     if (!chosen) return;
     const std::string slug = text_or_empty(member(*chosen, "slug"));
-    if (!slug.empty()) answer["wiki_url"] = settings.wiki_base + text_or_empty(member(*chosen, "owner")) + "/" + slug;
+    if (!slug.empty()) answer["wiki_url"] = wiki_base + text_or_empty(member(*chosen, "owner")) + "/" + slug;
     answer["popularity"] = std::max({whole_number(member(*chosen, "vouch_count")), whole_number(member(*chosen, "star_count")),
                                      whole_number(member(*chosen, "installs_30d"))});
 }
 
-void parts_step(const std::string& mpn, const Settings& settings, json& answer) {
-    const auto output =
-        run_tool("lumo-parts-search", {"search", mpn, "--limit", "3"}, tool_timeout(40, settings.tool_timeout_cap_seconds));
-    if (!output) return;
-    const auto value = extract_json(*output);
+// Stock, price and assembly tier from the parts tool's output.
+void add_parts_fields(const std::string& output, json& answer) {
+    const auto value = extract_json(output);
     if (!value) return;
     std::int64_t stock = 0;
     std::optional<std::string> price, tier;
@@ -95,13 +91,22 @@ int tool_timeout(int standard_seconds, int cap_seconds) {
     return cap_seconds > 0 ? std::min(cap_seconds, standard_seconds) : standard_seconds;
 }
 
+std::string condense_tool_outputs(const std::string& mpn, const std::optional<std::string>& wiki_output,
+                                  const std::optional<std::string>& parts_output, const std::string& wiki_base) {
+    json answer = json::object();
+    if (wiki_output) add_wiki_fields(*wiki_output, mpn, wiki_base, answer);
+    if (parts_output) add_parts_fields(*parts_output, answer);
+    return answer.empty() ? R"({"error":"no data"})" : answer.dump();
+}
+
 std::string enrich_lookup(const std::string& mpn, const Settings& settings) {
     // a leading "-" would reach the tools as an option, not a part number
     if (mpn.starts_with('-')) return R"({"error":"no data"})";
-    json answer = json::object();
-    wiki_step(mpn, settings, answer);
-    parts_step(mpn, settings, answer);
-    return answer.empty() ? R"({"error":"no data"})" : answer.dump();
+    const auto wiki = run_tool("lumo-wiki", {"discover", "search", "--query", mpn, "--limit", "5", "--json"},
+                               tool_timeout(12, settings.tool_timeout_cap_seconds));
+    const auto parts =
+        run_tool("lumo-parts-search", {"search", mpn, "--limit", "3"}, tool_timeout(40, settings.tool_timeout_cap_seconds));
+    return condense_tool_outputs(mpn, wiki, parts, settings.wiki_base);
 }
 
 }  // namespace lumo

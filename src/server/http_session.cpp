@@ -5,11 +5,8 @@
 #include <chrono>
 #include <memory>
 #include <optional>
-#include <string_view>
 
-#include "common/file_io.h"
-#include "server/request_guard.h"
-#include "server/routes.h"
+#include "server/request_answer.h"
 
 namespace lumo {
 namespace {
@@ -19,23 +16,6 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
-
-// Board texts can be tens of megabytes; past this a request is refused with 413.
-constexpr std::uint64_t kBodyLimit = 256ull * 1024 * 1024;
-
-struct Split {
-    std::string_view path, query;
-};
-
-// Path before the first "?", query up to a second "?".
-Split split_target(std::string_view target) {
-    const std::size_t first = target.find('?');
-    if (first == std::string_view::npos) return {target, {}};
-    const std::string_view rest = target.substr(first + 1);
-    return {target.substr(0, first), rest.substr(0, rest.find('?'))};
-}
-
-std::string_view view(beast::string_view text) { return {text.data(), text.size()}; }
 
 // One connection: reads requests one after another and answers each on the
 // serving thread. Every wait has a deadline from the server's limits, so a
@@ -79,7 +59,7 @@ private:
 
     void read_header() {
         parser_.emplace();
-        parser_->body_limit(kBodyLimit);
+        parser_->body_limit(kRequestBodyLimit);
         stream_.expires_after(limits().head_time);
         http::async_read_header(stream_, buffer_, *parser_,
                                 [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_header(ec); });
@@ -89,12 +69,7 @@ private:
         if (ec == http::error::body_limit) return refuse_large_body();
         if (ec) return close();
         const auto& request = parser_->get();
-        const auto origin = request.find(http::field::origin);
-        const auto refused = refuse_foreign_request(
-            view(request.method_string()), view(request[http::field::host]),
-            origin == request.end() ? std::nullopt : std::optional<std::string_view>(view(origin->value())),
-            server_.stores.settings.allowed_hosts);
-        if (refused) return answer(*refused, false);  // its body is never read
+        if (auto refused = refuse_request_head(server_.stores, request)) return answer(std::move(*refused), false);
         body_start_ = Clock::now();
         body_received_ = 0;
         if (beast::iequals(request[http::field::expect], "100-continue")) {
@@ -128,12 +103,8 @@ private:
 
     void on_request() {
         const auto& request = parser_->get();
-        const std::string_view method = view(request.method_string());
-        const Split url = split_target(view(request.target()));
-        const std::string& raw = request.body();
-        const std::string_view body = find_invalid_utf8(raw) == std::string_view::npos ? std::string_view(raw) : "";
-        const bool shutdown = method == "POST" && url.path == "/shutdown";
-        Response reply = route_request(server_.stores, method, url.path, url.query, body);
+        const bool shutdown = asks_shutdown(request);
+        Response reply = answer_request(server_.stores, request);
         if (shutdown) server_.stopping = true;
         answer(std::move(reply), request.keep_alive() && !shutdown);
     }

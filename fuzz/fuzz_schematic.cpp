@@ -1,0 +1,12 @@
+// Any bytes as a .kicad_sch text: the reader, the drawing and its metadata.
+#include "fuzz/fuzz_support.h"
+#include "sch/schematic_renderer.h"
+
+using namespace lumo;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text = fuzz::as_text(data, size);
+    const RenderedSchematic drawn = render_schematic(read_schematic(text));
+    fuzz::require_clean_drawing(text, drawn.svg, meta_to_json(drawn.meta, JsonStyle::compact));
+    return 0;
+}

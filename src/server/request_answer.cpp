@@ -1,0 +1,41 @@
+#include "server/request_answer.h"
+
+#include "common/file_io.h"
+#include "server/request_guard.h"
+
+namespace lumo {
+namespace {
+
+namespace http = boost::beast::http;
+
+std::string_view view(boost::beast::string_view text) { return {text.data(), text.size()}; }
+
+}  // namespace
+
+RequestTarget split_target(std::string_view target) {
+    const std::size_t first = target.find('?');
+    if (first == std::string_view::npos) return {target, {}};
+    const std::string_view rest = target.substr(first + 1);
+    return {target.substr(0, first), rest.substr(0, rest.find('?'))};
+}
+
+std::optional<Response> refuse_request_head(const ServerStores& stores, const http::request_header<>& head) {
+    const auto origin = head.find(http::field::origin);
+    return refuse_foreign_request(
+        view(head.method_string()), view(head[http::field::host]),
+        origin == head.end() ? std::nullopt : std::optional<std::string_view>(view(origin->value())),
+        stores.settings.allowed_hosts);
+}
+
+bool asks_shutdown(const HttpRequest& request) {
+    return request.method_string() == "POST" && split_target(view(request.target())).path == "/shutdown";
+}
+
+Response answer_request(ServerStores& stores, const HttpRequest& request) {
+    const RequestTarget url = split_target(view(request.target()));
+    const std::string& raw = request.body();
+    const std::string_view body = find_invalid_utf8(raw) == std::string_view::npos ? std::string_view(raw) : "";
+    return route_request(stores, view(request.method_string()), url.path, url.query, body);
+}
+
+}  // namespace lumo

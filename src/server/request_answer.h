@@ -1,0 +1,40 @@
+#pragma once
+// What the live server answers to one request as Boost.Beast parsed it, apart
+// from any connection: the guard on its head, then the route for the whole
+// request. The sessions use it, and so can anything that parses requests
+// from memory.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include <boost/beast/http.hpp>
+
+#include "server/routes.h"
+#include "server/server_stores.h"
+
+namespace lumo {
+
+using HttpRequest = boost::beast::http::request<boost::beast::http::string_body>;
+
+// Board texts can be tens of megabytes; past this a request is refused with 413.
+constexpr std::uint64_t kRequestBodyLimit = 256ull * 1024 * 1024;
+
+struct RequestTarget {
+    std::string_view path, query;
+};
+
+// Path before the first "?", query up to a second "?".
+RequestTarget split_target(std::string_view target);
+
+// The 403 for a head whose Host or Origin refuse_foreign_request turns away
+// (its body is then never read); nothing for a request that may go on.
+std::optional<Response> refuse_request_head(const ServerStores& stores,
+                                            const boost::beast::http::request_header<>& head);
+
+// True for POST /shutdown: the server stops once its answer is out.
+bool asks_shutdown(const HttpRequest& request);
+
+// The route table's answer, with a body that is not UTF-8 taken as empty.
+Response answer_request(ServerStores& stores, const HttpRequest& request);
+
+}  // namespace lumo
