@@ -118,9 +118,15 @@ test('inner copper layers get a dimmed tick box each that hides their copper and
   const opacity = (key) => page.locator('.lumo-layer-' + key).evaluate((g) => g.style.opacity);
   assert.equal(await opacity('copperIn2'), '0.4');
   assert.equal(await opacity('zoneIn1'), '0.4');
-  // a lit net shows on every layer: its inner groups come up to full strength
+  // a lit net shows on every layer: its inner items are drawn again at full strength above the drawing
   await page.evaluate(() => window.LumoPcb.highlightNet(1));
-  assert.equal(await page.locator('.lumo-layer-copperIn2').evaluate((g) => getComputedStyle(g).opacity), '1');
+  const copies = await page.locator('#svgbox svg.lumo-lit .lumo-copies line').evaluateAll((lines) => lines.map((l) => {
+    let strength = 1;
+    for (let e = l; e; e = e.parentElement) strength *= Number(getComputedStyle(e).opacity);
+    return { y: l.getAttribute('y1'), strength };
+  }));
+  assert.deepEqual(copies.map((c) => c.y).sort(), ['1.000', '2.000']);
+  assert.ok(copies.every((c) => c.strength === 1), JSON.stringify(copies));
   assert.equal(await page.locator('.lumo-layer-copperIn2 [data-net="1"]').evaluate((l) => l.classList.contains('hl')), true);
   await page.locator('#layers input[data-layer="In1"]').uncheck();
   assert.equal(await page.locator('.lumo-layer-zoneIn1').evaluate((g) => g.style.display), 'none');
