@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Benchmarks, run on demand:
 #  - scan throughput on a generated 19 MB board and on the largest corpus boards;
+#  - the readers and the export-answer post-processing on 100 KB to 10 MB of
+#    unterminated vias, footprints and symbols and of "<path" without ">";
 #  - end-to-end `render` (self-rendered: no export service and no kicad-cli,
 #    so the program draws the board at once) with wall time, MB/s
 #    of board text and peak memory against input plus output size;
@@ -19,6 +21,9 @@ boards=("$big" "$corpus/glasgow/glasgow.kicad_pcb" "$corpus/buspirate/5XL-REV0.k
 
 echo "== scan_board"
 ./build/bench/scan_throughput "${boards[@]}"
+
+echo "== unterminated blocks and tags (time per byte should stay flat)"
+./build/bench/unterminated_inputs
 
 echo "== render (self-rendered)"
 unset KICAD_SERVICE_API

@@ -134,7 +134,6 @@ TEST(ChildProcess, PastTheDeadlineTheWholeGroupIsKilled) {
         const char* script;
     } cases[] = {
         {"child waits for its sleeping child", "sleep 37 & echo $!; wait"},
-        {"child exits, its child holds the output open", "sleep 37 & echo $!"},
         {"child ignores TERM", "trap '' TERM; sleep 37 & echo $!; wait"},
     };
     for (const auto& c : cases) {
@@ -148,6 +147,55 @@ TEST(ChildProcess, PastTheDeadlineTheWholeGroupIsKilled) {
         const pid_t grandchild = std::stoi(run.out);
         for (int i = 0; i < 100 && alive(grandchild); ++i) std::this_thread::sleep_for(10ms);
         EXPECT_FALSE(alive(grandchild)) << c.label;
+    }
+}
+
+TEST(ChildProcess, WhenTheChildExitsWhatItLeftIsKilledAndItsEndKept) {
+    const struct {
+        const char* label;
+        const char* script;
+        ChildEnd end;
+        int code;
+    } cases[] = {
+        {"its child holds the output open", "sleep 37 & echo $!; exit 5", ChildEnd::exited, 5},
+        {"its child closed the output", "sleep 37 >/dev/null 2>&1 & echo $!", ChildEnd::exited, 0},
+        {"it was killed, its child holds the output open", "sleep 37 & echo $!; kill -TERM $$", ChildEnd::signalled,
+         SIGTERM},
+    };
+    for (const auto& c : cases) {
+        const auto start = Clock::now();
+        const auto run = run_child(shell(c.script), 20s);
+        EXPECT_LT(Clock::now() - start, 3s) << c.label;
+        EXPECT_EQ(run.end, c.end) << c.label;
+        EXPECT_EQ(run.code, c.code) << c.label;
+        ASSERT_FALSE(run.out.empty()) << c.label;
+        const pid_t grandchild = std::stoi(run.out);
+        for (int i = 0; i < 100 && alive(grandchild); ++i) std::this_thread::sleep_for(10ms);
+        EXPECT_FALSE(alive(grandchild)) << c.label;
+    }
+}
+
+TEST(ChildProcess, OutputPastItsLimitKillsTheGroupAndGivesNothing) {
+    constexpr std::size_t kLimit = 1 << 20;
+    const struct {
+        const char* label;
+        const char* script;
+        ChildEnd end;
+        std::size_t out_size;
+    } cases[] = {
+        {"endless output", "exec yes", ChildEnd::too_much_output, 0},
+        {"exactly the limit", "head -c 1048576 /dev/zero", ChildEnd::exited, kLimit},
+        {"both streams count", "head -c 600000 /dev/zero >&2; head -c 600000 /dev/zero", ChildEnd::too_much_output, 0},
+    };
+    for (const auto& c : cases) {
+        ChildOptions options = shell(c.script);
+        options.output_limit = kLimit;
+        const auto start = Clock::now();
+        const auto run = run_child(options, 20s);
+        EXPECT_LT(Clock::now() - start, 5s) << c.label;
+        EXPECT_EQ(run.end, c.end) << c.label;
+        EXPECT_EQ(run.out.size(), c.out_size) << c.label;
+        EXPECT_TRUE(run.err.empty()) << c.label;
     }
 }
 

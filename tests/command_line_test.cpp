@@ -7,6 +7,8 @@
 #include <iterator>
 
 #include "common/file_io.h"
+#include <sys/stat.h>
+
 #include "fake_export_service.h"
 #include "run_program.h"
 
@@ -301,6 +303,78 @@ TEST(CommandLine, DirectoryAsInputIsAReadError) {
     const auto run = run_program({kBinary, "embed", "--file", dir.path.string()});
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.err, "Error: read " + dir.path.string() + "\n\nCaused by:\n    Is a directory\n");
+}
+
+TEST(CommandLine, ADeviceAsInputIsAReadErrorBeforeAnythingIsRead) {
+    TempDir dir;
+    const std::string out = (dir.path / "o.svg").string();
+    const std::vector<std::vector<std::string>> cases = {
+        {"render", "--file", "/dev/zero", "--out", out},
+        {"embed", "--file", "/dev/zero", "--out", out},
+        {"render-sch", "--file", "/dev/zero", "--out", out},
+        {"serve", "--file", "/dev/zero", "--port", "0"},
+        {"render", "--file", "/dev/null", "--out", out},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{kBinary};
+        args.insert(args.end(), c.begin(), c.end());
+        const auto run = run_program(args, 20);
+        EXPECT_EQ(run.exit_code, 1) << c[0] << " " << c[2];
+        EXPECT_EQ(run.err, "Error: read " + c[2] + "\n\nCaused by:\n    not a regular file or a FIFO\n") << c[0];
+    }
+    EXPECT_TRUE(fs::is_empty(dir.path));
+}
+
+TEST(CommandLine, AFifoIsReadLikeAFile) {
+    NoService no_service;
+    TempDir dir;
+    const std::string fifo = (dir.path / "board.kicad_pcb").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Child writer = start_child({.arguments = {"sh", "-c", "cat \"$0\" > \"$1\"",
+                                              std::string(LUMO_SOURCE_DIR) + "/examples/demo.kicad_pcb", fifo}});
+    const std::string out = (dir.path / "o.svg").string();
+    const auto run = run_program({kBinary, "render", "--file", fifo, "--out", out});
+    finish_child(writer, std::chrono::steady_clock::now() + std::chrono::seconds(5));
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(last_lines(run.err, 1).find("(5 nets, 6 comps,"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::exists(out));
+}
+
+// Writes cut short by the file size limit (its signal ignored, so the write
+// fails with "File too large"): each output is written whole or not at all.
+TEST(CommandLine, AFailedWriteKeepsTheOldFileAndLeavesNoPart) {
+    NoService no_service;
+    TempDir dir;
+    const std::string board = std::string(LUMO_SOURCE_DIR) + "/examples/demo.kicad_pcb";
+    std::string wires;
+    for (int i = 0; i < 300; ++i) wires += "(wire (pts (xy 10 " + std::to_string(i) + ") (xy 20 " + std::to_string(i) + ")))";
+    const std::string sheet = dir.file("s.kicad_sch", "(kicad_sch " + wires + ")");
+    const std::string out = dir.file("o.svg", "old drawing");
+    const std::string page = dir.file("o.embed.html", "old page");
+    const std::string too_large = "File too large\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string failed, error;
+    } cases[] = {
+        {{"render", "--file", board, "--out", out}, out, "Error: write " + out + "\n\nCaused by:\n    " + too_large},
+        {{"embed", "--file", board, "--out", page}, page, "Error: write " + page + "\n\nCaused by:\n    " + too_large},
+        {{"render-sch", "--file", sheet, "--out", out}, out, "Error: " + too_large},
+    };
+    for (const auto& c : cases) {
+        // 16 blocks of 512 bytes: more than every input, less than every output
+        std::vector<std::string> args{"sh", "-c", "trap '' XFSZ; ulimit -f 16; exec \"$@\"", "sh", kBinary};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto run = run_program(args);
+        EXPECT_EQ(run.exit_code, 1) << c.args[0];
+        EXPECT_TRUE(run.err.ends_with(c.error)) << run.err;
+        std::ifstream in(c.failed);
+        const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(kept, c.failed == out ? "old drawing" : "old page") << c.args[0];
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"o.embed.html", "o.svg", "s.kicad_sch"})) << c.args[0];
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <fstream>
@@ -74,6 +76,49 @@ TEST(RunTool, AToolPastItsTimeOutIsKilledWithItsChildren) {
     const std::string sleeper("sleep\0" "41\0", 9);
     for (int i = 0; i < 100 && process_running(sleeper); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(process_running(sleeper));
+}
+
+TEST(RunTool, AToolPrintingWithoutEndIsStoppedAndGivesNothing) {
+    FakeTools tools;
+    ToolsOnPath on_path(tools);
+    tools.replace("lumo-wiki", "exec yes '{\"endless\":true}'");
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const long peak_before = usage.ru_maxrss;  // KiB
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(run_tool("lumo-wiki", {}, 5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));  // stopped at 16 MiB, not at 5 s
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss - peak_before, 100 * 1024);
+}
+
+TEST(RunTool, WhatAToolLeavesRunningNeitherHoldsItsAnswerNorOutlivesIt) {
+    const struct {
+        const char* label;
+        const char* body;
+    } cases[] = {
+        {"its child keeps the output open", "sleep 42 & echo '{\"a\":1}'"},
+        {"its child closed the output", "sleep 42 >/dev/null 2>&1 & echo '{\"a\":1}'"},
+        {"its child in a session of its own keeps the output open",
+         "setsid sleep 42 & echo $! > \"$d/pid\"; echo '{\"a\":1}'"},
+    };
+    const std::string sleeper("sleep\0" "42\0", 9);
+    for (const auto& c : cases) {
+        FakeTools tools;
+        ToolsOnPath on_path(tools);
+        tools.replace("lumo-wiki", c.body);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(run_tool("lumo-wiki", {}, 20), "{\"a\":1}\n") << c.label;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.label;
+        // One in a session of its own is out of the tool's reach; the test ends it.
+        if (std::ifstream pid_file{tools.dir() + "/pid"}; pid_file) {
+            pid_t pid = 0;
+            pid_file >> pid;
+            if (pid > 0) kill(pid, SIGKILL);
+        }
+        for (int i = 0; i < 100 && process_running(sleeper); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(process_running(sleeper)) << c.label;
+    }
 }
 
 TEST(EnrichLookup, RulesOfBothTools) {

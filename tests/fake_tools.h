@@ -3,7 +3,7 @@
 // folder put first on PATH. Each appends its arguments (one per line, then a
 // "--" line) to calls.log and prints the file <tool>.out, exiting with the
 // status in <tool>.status (0 when absent). A <tool>.sleep file makes it sleep
-// that many seconds first.
+// that many seconds first. A test may replace a tool's script altogether.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -32,6 +32,12 @@ public:
     }
     void sleep_first(const std::string& tool, int seconds) { std::ofstream(dir_ / (tool + ".sleep")) << seconds; }
     void remove(const std::string& tool) { std::filesystem::remove(dir_ / tool); }
+    // Makes `tool` run the shell text `body` instead, with $d naming the folder.
+    void replace(const std::string& tool, const std::string& body) {
+        const auto path = dir_ / tool;
+        std::ofstream(path) << "#!/bin/sh\nd=\"" << dir() << "\"\n" << body << "\n";
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    }
 
     std::string calls() const {
         std::ifstream in(dir_ / "calls.log");
@@ -55,14 +61,10 @@ private:
     }
 
     void write_script(const std::string& tool) {
-        const auto path = dir_ / tool;
-        std::ofstream(path) << "#!/bin/sh\n"
-                               "d=\"" << dir() << "\"\n"
-                               "{ echo " << tool << "; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo --; } >> \"$d/calls.log\"\n"
-                               "[ -f \"$d/" << tool << ".sleep\" ] && sleep \"$(cat \"$d/" << tool << ".sleep\")\"\n"
-                               "[ -f \"$d/" << tool << ".out\" ] && cat \"$d/" << tool << ".out\"\n"
-                               "exit \"$(cat \"$d/" << tool << ".status\" 2>/dev/null || echo 0)\"\n";
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        replace(tool, "{ echo " + tool + "; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo --; } >> \"$d/calls.log\"\n"
+                      "[ -f \"$d/" + tool + ".sleep\" ] && sleep \"$(cat \"$d/" + tool + ".sleep\")\"\n"
+                      "[ -f \"$d/" + tool + ".out\" ] && cat \"$d/" + tool + ".out\"\n"
+                      "exit \"$(cat \"$d/" + tool + ".status\" 2>/dev/null || echo 0)\"");
     }
 };
 

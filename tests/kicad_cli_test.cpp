@@ -216,35 +216,44 @@ TEST(KicadCliCommand, NothingConfiguredMeansSelfRenderingWithOneLineAndNoRequest
     }
 }
 
-TEST(KicadCliCommand, AToolThatNeverFinishesIsStoppedAtTheTimeOut) {
-    TempDir dir;
-    const fs::path tool = dir.path / "kicad-cli";
-    std::ofstream(tool) << "#!/bin/sh\n"
-                           "if [ \"$1\" = version ]; then echo 9.0.8; exit 0; fi\n"
-                           "echo $$ > \"" << (dir.path / "export.pid").string() << "\"\n"
-                           "exec sleep 60\n";
-    fs::permissions(tool, fs::perms::owner_all);
-    fs::create_directory(dir.path / "tmp");
-    const std::string out = (dir.path / "o.svg").string();
-    const auto started = Clock::now();
-    const auto run = run_with({kBinary, "render", "--file", std::string(LUMO_SOURCE_DIR) + "/examples/demo.kicad_pcb",
-                               "--out", out},
-                              {"PATH=" + dir.path.string() + ":/usr/bin:/bin", "LUMO_KICAD_CLI_TIMEOUT_SECONDS=1",
-                               "TMPDIR=" + (dir.path / "tmp").string()},
-                              30);
-    EXPECT_LT(Clock::now() - started, std::chrono::seconds(15));
-    EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(lines_with(run.err, "drawing:"),
-              std::vector<std::string>{"[lumo-layout-viewer] drawing: kicad-cli 9.0.8 (" + tool.string() + ")"});
-    EXPECT_EQ(lines_with(run.err, "unavailable"),
-              std::vector<std::string>{"[lumo-layout-viewer] kicad-cli unavailable (kicad-cli took longer than 1 s "
-                                       "and was stopped); self-rendering"});
-    EXPECT_NE(read_text(out).find("lumo-layer-zoneB"), std::string::npos);
-    const std::string pid = read_text(dir.path / "export.pid");
-    ASSERT_FALSE(pid.empty());
-    EXPECT_EQ(kill(std::stoi(pid), 0), -1);  // the export was killed and reaped
-    for (const auto& entry : fs::directory_iterator(dir.path / "tmp"))  // its temporary folder is gone
-        EXPECT_FALSE(entry.path().filename().string().starts_with("lumo-kicad-")) << entry.path();
+TEST(KicadCliCommand, AToolThatNeverFinishesOrNeverStopsTalkingIsStopped) {
+    const struct {
+        const char* export_command;
+        const char* reason;
+    } cases[] = {
+        {"exec sleep 60", "kicad-cli took longer than 1 s and was stopped"},
+        {"exec yes >&2", "kicad-cli wrote more than 16 MiB of messages and was stopped"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const fs::path tool = dir.path / "kicad-cli";
+        std::ofstream(tool) << "#!/bin/sh\n"
+                               "if [ \"$1\" = version ]; then echo 9.0.8; exit 0; fi\n"
+                               "echo $$ > \"" << (dir.path / "export.pid").string() << "\"\n"
+                            << c.export_command << "\n";
+        fs::permissions(tool, fs::perms::owner_all);
+        fs::create_directory(dir.path / "tmp");
+        const std::string out = (dir.path / "o.svg").string();
+        const auto started = Clock::now();
+        const auto run = run_with({kBinary, "render", "--file", std::string(LUMO_SOURCE_DIR) + "/examples/demo.kicad_pcb",
+                                   "--out", out},
+                                  {"PATH=" + dir.path.string() + ":/usr/bin:/bin", "LUMO_KICAD_CLI_TIMEOUT_SECONDS=1",
+                                   "TMPDIR=" + (dir.path / "tmp").string()},
+                                  30);
+        EXPECT_LT(Clock::now() - started, std::chrono::seconds(15));
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(lines_with(run.err, "drawing:"),
+                  std::vector<std::string>{"[lumo-layout-viewer] drawing: kicad-cli 9.0.8 (" + tool.string() + ")"});
+        EXPECT_EQ(lines_with(run.err, "unavailable"),
+                  std::vector<std::string>{"[lumo-layout-viewer] kicad-cli unavailable (" + std::string(c.reason) +
+                                           "); self-rendering"});
+        EXPECT_NE(read_text(out).find("lumo-layer-zoneB"), std::string::npos);
+        const std::string pid = read_text(dir.path / "export.pid");
+        ASSERT_FALSE(pid.empty());
+        EXPECT_EQ(kill(std::stoi(pid), 0), -1);  // the export was killed and reaped
+        for (const auto& entry : fs::directory_iterator(dir.path / "tmp"))  // its temporary folder is gone
+            EXPECT_FALSE(entry.path().filename().string().starts_with("lumo-kicad-")) << entry.path();
+    }
 }
 
 // `kicad-service --port 0` on loopback, stopped with its process group.

@@ -61,5 +61,27 @@ TEST(PatternVocabulary, FieldsReadTheirValues) {
     for (const FieldCase& c : cases) EXPECT_EQ(groups_of(c.pattern, c.text), c.expected) << c.what;
 }
 
+// Matches are first tried on a few kilobytes after each candidate place; what
+// that cannot settle is searched on the whole rest.
+TEST(PatternVocabulary, MatchesLongerThanTheFirstLookOrFarAfterAFailedPlace) {
+    const Pattern layer = text_field("(layer");
+    const Pattern pair = number_field("(xy", 2);
+    const std::string long_name(10000, 'n');
+    const std::string spaces(10000, ' ');
+    const struct {
+        const char* what;
+        const Pattern& pattern;
+        std::string text;
+        Groups expected;
+    } cases[] = {
+        {"a text longer than the first look", layer, "(layer \"" + long_name + "\")", Groups{{long_name}}},
+        {"a long text that never closes", layer, "(layer \"" + long_name, std::nullopt},
+        {"white space longer than the first look", pair, "(xy" + spaces + "1 2)", Groups{{"1", "2"}}},
+        {"a failed place long before the match", pair, "(xy 1 2 3)" + spaces + "(xy a)" + spaces + "(xy 5 6)", Groups{{"5", "6"}}},
+        {"a long failed place", pair, "(xy" + spaces + "1 2 3) (xy 7 8)", Groups{{"7", "8"}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(groups_of(c.pattern, c.text), c.expected) << c.what;
+}
+
 }  // namespace
 }  // namespace lumo

@@ -81,7 +81,7 @@ Status run_render_sch(const RenderSchOptions& options) {
         return refused;
     const auto text = read_input(options.file);
     if (!text.ok()) return text.error();
-    const SchematicDesign design = load_design(options.file, text.value(), read_utf8_file);
+    const SchematicDesign design = load_design(options.file, text.value(), [](const std::string& path) { return read_utf8_file(path); });
     for (const std::string& warning : design.warnings) std::fprintf(stderr, "[lumo-schematic] warning: %s\n", warning.c_str());
     const RenderedSchematic sheet = render_schematic(design);
     const SchematicMeta& meta = sheet.meta;

@@ -77,6 +77,27 @@ pid_t spawn(std::vector<std::string> arguments, std::vector<std::string> environ
     return pid;
 }
 
+// How often a child that writes nothing is checked for its exit.
+constexpr int kExitCheckMilliseconds = 10;
+// How long output is still read after the child exited.
+constexpr auto kReadAfterExit = std::chrono::milliseconds(100);
+
+// The output pipes being read: a pipe's fd is -1 once it has ended.
+struct Streams {
+    pollfd fds[2];
+    std::string* sinks[2];  // null: read and dropped
+    std::size_t limit;      // of all the collected bytes
+};
+
+bool any_open(const Streams& streams) { return streams.fds[0].fd >= 0 || streams.fds[1].fd >= 0; }
+
+std::size_t collected(const Streams& streams) {
+    std::size_t size = 0;
+    for (const std::string* sink : streams.sinks)
+        if (sink) size += sink->size();
+    return size;
+}
+
 // Appends what one read gives to `sink` (null: dropped); false at the end of the stream.
 bool read_into(int fd, std::string* sink) {
     char buffer[65536];
@@ -87,49 +108,78 @@ bool read_into(int fd, std::string* sink) {
     return true;
 }
 
+// Waits up to `wait_ms` for output, reads what came (both pipes, so that
+// neither fills up) and marks ended pipes; false once the collected output
+// passes the limit.
+bool read_ready(Streams& streams, int wait_ms) {
+    if (!any_open(streams)) {
+        poll(nullptr, 0, wait_ms);
+        return true;
+    }
+    const int ready = poll(streams.fds, 2, wait_ms);
+    for (int i = 0; ready > 0 && i < 2; ++i) {
+        pollfd& fd = streams.fds[i];
+        if (fd.fd >= 0 && fd.revents != 0 && !read_into(fd.fd, streams.sinks[i])) fd.fd = -1;
+    }
+    return collected(streams) <= streams.limit;
+}
+
 int milliseconds_until(Clock::time_point deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
 }
 
-// Reads both pipes, both at once so that neither fills up, until they close;
-// false when the deadline comes first.
-bool drain(const Child& child, ChildResult& result, Clock::time_point deadline) {
-    pollfd fds[2] = {{child.out_fd, POLLIN, 0}, {child.err_fd, POLLIN, 0}};
-    std::string* sinks[2] = {child.keep_out ? &result.out : nullptr, child.keep_err ? &result.err : nullptr};
-    while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+// Whether the child has ended, its status in `info`. The child is left
+// unreaped, so its id, which names its process group, cannot pass to
+// another process while the group is killed.
+bool has_ended(pid_t pid, siginfo_t& info) {
+    info.si_pid = 0;
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+enum class Stop { ended, deadline, too_much_output };
+
+// Reads the output until the child ends, the deadline comes or the output
+// passes its limit.
+Stop watch(pid_t pid, Streams& streams, siginfo_t& info, Clock::time_point deadline) {
+    while (!has_ended(pid, info)) {
         const int left = milliseconds_until(deadline);
-        if (left <= 0) return false;
-        const int ready = poll(fds, 2, left);
-        if (ready < 0 && errno != EINTR) return false;
-        for (int i = 0; ready > 0 && i < 2; ++i)
-            if (fds[i].fd >= 0 && fds[i].revents != 0 && !read_into(fds[i].fd, sinks[i])) fds[i].fd = -1;
+        if (left <= 0) return Stop::deadline;
+        if (!read_ready(streams, std::min(left, kExitCheckMilliseconds))) return Stop::too_much_output;
     }
-    return true;
+    return Stop::ended;
 }
 
-// The output has closed, so the exit is near: checks for it every few
-// milliseconds until the deadline.
-bool wait_for_exit(pid_t pid, int& status, Clock::time_point deadline) {
-    while (waitpid(pid, &status, WNOHANG) != pid) {
-        if (Clock::now() >= deadline) return false;
-        poll(nullptr, 0, 5);
-    }
-    return true;
+// What is still in the pipes, or comes soon, after the child ended.
+Stop read_rest(Streams& streams) {
+    const auto until = Clock::now() + kReadAfterExit;
+    for (int left = milliseconds_until(until); any_open(streams) && left > 0; left = milliseconds_until(until))
+        if (!read_ready(streams, left)) return Stop::too_much_output;
+    return Stop::ended;
 }
 
-// Kills the whole group, then reaps the child. Unreaped until then, the
-// child keeps its id, so the group id cannot have passed to another process.
-void kill_group(pid_t pid) {
-    kill(-pid, SIGKILL);
+void reap(pid_t pid) {
     while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+void set_end(ChildResult& result, Stop stop, const siginfo_t& info) {
+    if (stop == Stop::ended) {
+        result.end = info.si_code == CLD_EXITED ? ChildEnd::exited : ChildEnd::signalled;
+        result.code = info.si_status;
+        return;
+    }
+    result.end = stop == Stop::deadline ? ChildEnd::timed_out : ChildEnd::too_much_output;
+    if (stop == Stop::too_much_output) {
+        result.out = {};
+        result.err = {};
     }
 }
 
 }  // namespace
 
 Child start_child(const ChildOptions& options) {
-    Child child{.keep_out = options.keep_out, .keep_err = options.keep_err};
+    Child child{.keep_out = options.keep_out, .keep_err = options.keep_err, .output_limit = options.output_limit};
     if (options.arguments.empty()) return child;
     Pipe out = make_pipe(), err = make_pipe();
     if (out.read >= 0 && err.read >= 0)
@@ -148,17 +198,17 @@ Child start_child(const ChildOptions& options) {
 ChildResult finish_child(Child& child, std::chrono::steady_clock::time_point deadline) {
     ChildResult result;
     if (child.pid < 0) return result;
-    const bool drained = drain(child, result, deadline);
+    Streams streams{{{child.out_fd, POLLIN, 0}, {child.err_fd, POLLIN, 0}},
+                    {child.keep_out ? &result.out : nullptr, child.keep_err ? &result.err : nullptr},
+                    child.output_limit};
+    siginfo_t info{};
+    Stop stop = watch(child.pid, streams, info, deadline);
+    kill(-child.pid, SIGKILL);  // the whole group, or what the child left of it
+    if (stop == Stop::ended) stop = read_rest(streams);
     close_fd(child.out_fd);
     close_fd(child.err_fd);
-    int status = 0;
-    if (drained && wait_for_exit(child.pid, status, deadline)) {
-        result.end = WIFEXITED(status) ? ChildEnd::exited : ChildEnd::signalled;
-        result.code = WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status);
-    } else {
-        kill_group(child.pid);
-        result.end = ChildEnd::timed_out;
-    }
+    reap(child.pid);
+    set_end(result, stop, info);
     child.pid = -1;
     return result;
 }

@@ -2,14 +2,20 @@
 // Child processes started from an argument list, never through a shell: empty
 // standard input, their own process group, both output streams read through
 // pipes, and a deadline past which the whole group is killed, so nothing the
-// child started outlives a stuck run.
+// child started outlives a stuck run. When the child exits, what it left
+// running in its group is killed too, and its output is read for a moment
+// longer only: a process that inherited the pipes cannot hold the run open.
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace lumo {
+
+// The most output an outside tool may give before it is stopped.
+inline constexpr std::size_t kToolOutputLimit = std::size_t{16} << 20;
 
 struct ChildOptions {
     std::vector<std::string> arguments = {};    // the first names the program, looked up on the caller's PATH
@@ -17,9 +23,12 @@ struct ChildOptions {
     bool inherit_environment = true;            // false: the child sees `environment` alone
     bool keep_out = true;                       // standard output collected, or read and dropped
     bool keep_err = true;                       // the same for standard error
+    std::size_t output_limit = SIZE_MAX;        // collected bytes past which the group is killed
 };
 
-enum class ChildEnd { exited, signalled, timed_out, not_started };
+// too_much_output: the collected output passed the limit; the group was killed
+// and the result carries no output.
+enum class ChildEnd { exited, signalled, timed_out, too_much_output, not_started };
 
 struct ChildResult {
     ChildEnd end = ChildEnd::not_started;
@@ -37,13 +46,15 @@ struct Child {
     int err_fd = -1;
     bool keep_out = true;
     bool keep_err = true;
+    std::size_t output_limit = SIZE_MAX;
 };
 
 // Starts the child and returns at once.
 Child start_child(const ChildOptions& options);
 
-// Reads both pipes until they close and waits for the exit. Past `deadline`
-// the child's process group is killed with SIGKILL and the child reaped; the
+// Reads both pipes until the child exits, kills what is left of its process
+// group, reads what is still coming for at most 100 ms, and reaps the child.
+// Past `deadline` the group is killed with SIGKILL and the child reaped; the
 // result is then timed_out. Closes the pipes and marks `child` finished.
 ChildResult finish_child(Child& child, std::chrono::steady_clock::time_point deadline);
 

@@ -1,10 +1,15 @@
 #include "common/file_io.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 namespace lumo {
 namespace {
@@ -43,6 +48,73 @@ Utf8Sequence read_utf8_sequence(std::string_view text, std::size_t i) {
         if (!fits) return {0, k};
     }
     return {length, length};
+}
+
+// Why a file of this kind is not read; null for a regular file or a FIFO.
+const char* unread_kind(mode_t mode) {
+    if (S_ISREG(mode) || S_ISFIFO(mode)) return nullptr;
+    if (S_ISDIR(mode)) return std::strerror(EISDIR);
+    return "not a regular file or a FIFO";
+}
+
+Error too_large(std::size_t limit) {
+    constexpr std::size_t kGiB = std::size_t{1} << 30;
+    const std::string size =
+        limit % kGiB == 0 ? std::to_string(limit / kGiB) + " GiB" : std::to_string(limit) + " bytes";
+    return Error{"file is larger than " + size, {}};
+}
+
+// Appends everything `fd` gives to `content`; false on a read error (errno
+// set) or once `content` holds more than `limit` bytes.
+bool read_all(int fd, std::string& content, std::size_t limit) {
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) return true;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        content.append(buffer, static_cast<std::size_t>(n));
+        if (content.size() > limit) return false;
+    }
+}
+
+// false on a write error, errno set.
+bool write_all(int fd, std::string_view content) {
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno != EINTR) return false;
+        if (n > 0) done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The file a write to `path` replaces: the one a link at `path` names, else `path`.
+std::string write_target(const std::string& path) {
+    struct stat info {};
+    char resolved[PATH_MAX];
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && ::realpath(path.c_str(), resolved)) return resolved;
+    return path;
+}
+
+// A new, hidden file in the folder of `target` (with the mode of an existing
+// `target`); its name goes to `name`. -1 with errno set when none could be made.
+int create_beside(const std::string& target, std::string& name) {
+    static std::atomic<unsigned> counter{0};
+    const std::size_t slash = target.rfind('/');
+    const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+    const std::string stem = target.substr(0, base) + "." + target.substr(base) + "." + std::to_string(::getpid()) + "-";
+    struct stat existing {};
+    const bool replaces = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = stem + std::to_string(counter++) + ".tmp";
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0 && replaces) ::fchmod(fd, existing.st_mode & 07777);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -87,25 +159,21 @@ std::string to_valid_utf8(std::string_view text) {
     return out;
 }
 
-Result<std::string> read_utf8_file(const std::string& path) {
+Result<std::string> read_utf8_file(const std::string& path, std::size_t limit) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return system_error();
+    if (const char* refused = unread_kind(info.st_mode)) return Error{refused, {}};
+    const bool regular = S_ISREG(info.st_mode);
+    if (regular && static_cast<std::uintmax_t>(info.st_size) > limit) return too_large(limit);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return system_error();
     std::string content;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0) content.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Error error = system_error();
-            ::close(fd);
-            return error;
-        }
-        content.append(buffer, static_cast<std::size_t>(n));
-    }
+    if (regular) content.reserve(static_cast<std::size_t>(info.st_size));
+    const bool whole = read_all(fd, content, limit);
+    const int read_error = errno;
     ::close(fd);
+    if (content.size() > limit) return too_large(limit);
+    if (!whole) return Error{std::strerror(read_error), {}};
     const std::size_t bad = find_invalid_utf8(content);
     if (bad != std::string_view::npos)
         return Error{"file is not valid UTF-8 (invalid byte at offset " + std::to_string(bad) + ")", {}};
@@ -113,21 +181,16 @@ Result<std::string> read_utf8_file(const std::string& path) {
 }
 
 Status write_file(const std::string& path, std::string_view content) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::string target = write_target(path);
+    std::string temporary;
+    const int fd = create_beside(target, temporary);
     if (fd < 0) return system_error();
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Error error = system_error();
-            ::close(fd);
-            return error;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0) return system_error();
-    return std::nullopt;
+    Status failure;
+    if (!write_all(fd, content) || ::fsync(fd) != 0) failure = system_error();
+    if (::close(fd) != 0 && !failure) failure = system_error();
+    if (!failure && ::rename(temporary.c_str(), target.c_str()) != 0) failure = system_error();
+    if (failure) ::unlink(temporary.c_str());
+    return failure;
 }
 
 bool same_file(const std::string& a, const std::string& b) {

@@ -7,11 +7,17 @@
 
 namespace lumo {
 
-// Reads the whole file and checks that it is UTF-8. The error is the bare
-// system (or encoding) message; callers add what they were doing.
-Result<std::string> read_utf8_file(const std::string& path);
+// The largest file read_utf8_file reads.
+inline constexpr std::size_t kInputLimit = std::size_t{2} << 30;
 
-// Creates or truncates `path` and writes `content` in one go.
+// Reads the whole file and checks that it is UTF-8. Only a regular file or a
+// FIFO is read, and none larger than `limit` bytes. The error is the bare
+// system (or encoding) message; callers add what they were doing.
+Result<std::string> read_utf8_file(const std::string& path, std::size_t limit = kInputLimit);
+
+// Writes `content` to a new file in the folder of `path` (of the file a link
+// at `path` names), then renames it to that name: readers see the old file or
+// the whole new one, and a failed write leaves the old file as it was.
 Status write_file(const std::string& path, std::string_view content);
 
 // Whether both paths name one existing file (the same device and inode,

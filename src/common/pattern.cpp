@@ -39,16 +39,17 @@ bool anchored_match(const re2::RE2& regex, std::string_view text, re2::StringPie
     return regex.Match(re2::StringPiece(text.data(), text.size()), 0, text.size(), re2::RE2::ANCHOR_START, pieces, count);
 }
 
-// An anchored match at the start of `rest`. It is first tried on a window;
-// a match there that ends before the window's end is the match on the whole
-// text, because a one-pass engine decides each step on the next character
-// alone and so read nothing past that end. Otherwise the whole rest decides.
-bool match_at(const re2::RE2& regex, std::string_view rest, re2::StringPiece* pieces, int count) {
-    if (rest.size() > kWindow) {
-        const std::string_view window = rest.substr(0, kWindow);
-        if (anchored_match(regex, window, pieces, count) && pieces[0].size() < window.size()) return true;
-    }
-    return anchored_match(regex, rest, pieces, count);
+bool unanchored_match(const re2::RE2& regex, std::string_view text, re2::StringPiece* pieces, int count) {
+    return regex.Match(re2::StringPiece(text.data(), text.size()), 0, text.size(), re2::RE2::UNANCHORED, pieces, count);
+}
+
+// Whether an anchored match at the start of `rest` settles the search from
+// there. It is tried on a window: a match that ends before the window's end
+// is the match on the whole text, because a one-pass engine decides each
+// step on the next character alone and so read nothing past that end.
+bool window_match(const re2::RE2& regex, std::string_view rest, re2::StringPiece* pieces, int count) {
+    const std::string_view window = rest.substr(0, kWindow);
+    return anchored_match(regex, window, pieces, count) && pieces[0].size() < window.size();
 }
 
 }  // namespace
@@ -77,8 +78,16 @@ std::optional<PatternMatch> find_match(const Pattern& pattern, std::string_view 
     while (from < text.size()) {
         const std::size_t at = find_literal(text, pattern.head.literal, from);
         if (at == std::string_view::npos) return std::nullopt;
-        if (head_fits(pattern.head, text, at) && match_at(regex, text.substr(at), pieces, count))
+        if (head_fits(pattern.head, text, at)) {
+            const std::string_view rest = text.substr(at);
+            if (window_match(regex, rest, pieces, count)) return to_match(pieces, pattern.group_count);
+            // The window did not settle it, and a match may reach far past it: one
+            // unanchored search of the rest finds the leftmost match from here on,
+            // where retrying every later place on the whole rest would be quadratic
+            // (a "<path" without ">" would be read to the end each time).
+            if (!unanchored_match(regex, rest, pieces, count)) return std::nullopt;
             return to_match(pieces, pattern.group_count);
+        }
         from = at + 1;
     }
     return std::nullopt;

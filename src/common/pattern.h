@@ -8,7 +8,9 @@
 // fixed text, rejects an occurrence cheaply when the characters after it
 // cannot start a match, and only then runs an anchored match on a short
 // window: the same leftmost match an unanchored search would find, at a
-// fraction of the cost on large texts with many candidates.
+// fraction of the cost on large texts with many candidates. Where the window
+// cannot settle it, one unanchored search of the rest does, so the time stays
+// linear even when every occurrence would read to the end of the text.
 #include <array>
 #include <memory>
 #include <optional>

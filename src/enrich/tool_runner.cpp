@@ -7,7 +7,7 @@ namespace lumo {
 
 std::optional<std::string> run_tool(const std::string& program, const std::vector<std::string>& arguments,
                                     int timeout_seconds) {
-    ChildOptions options{.arguments = {program}, .keep_err = false};
+    ChildOptions options{.arguments = {program}, .keep_err = false, .output_limit = kToolOutputLimit};
     options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
     const ChildResult run = run_child(options, std::chrono::seconds(timeout_seconds));
     if (run.end != ChildEnd::exited || run.code != 0) return std::nullopt;

@@ -83,6 +83,9 @@ Error failed_run(const ChildResult& run, const KicadCli& cli) {
             return Error{"kicad-cli took longer than " + std::to_string(cli.timeout.count()) + " s and was stopped",
                          {}};
         case ChildEnd::not_started: return Error{"kicad-cli could not be started", {}};
+        case ChildEnd::too_much_output:
+            return Error{"kicad-cli wrote more than " + std::to_string(kToolOutputLimit >> 20) + " MiB of messages and was stopped",
+                         {}};
         case ChildEnd::signalled:
             return Error{"kicad-cli was stopped by signal " + std::to_string(run.code), {}};
         case ChildEnd::exited: break;
@@ -119,7 +122,8 @@ Result<std::map<std::string, std::string>> plot_layers(const KicadCli& cli, std:
         {.arguments = {cli.program, "pcb", "export", "svg", "--mode-multi", "--layers", joined(layers),
                        "--exclude-drawing-sheet", "--page-size-mode", "0", "--drill-shape-opt", "0", "--output",
                        plots.string(), board.string()},
-         .keep_out = false},
+         .keep_out = false,
+         .output_limit = kToolOutputLimit},
         cli.timeout);
     if (run.end != ChildEnd::exited || run.code != 0) return failed_run(run, cli);
     std::map<std::string, std::string> files;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/find_literal.h"
 
@@ -30,11 +31,48 @@ std::size_t closing_paren(std::string_view text, std::size_t open) {
     return stop < text.size() ? stop : std::string_view::npos;
 }
 
+// Every "(" from `from` on that is never closed, in text order: those left
+// open when the parentheses after `from` are paired off.
+std::vector<std::size_t> unclosed_opens(std::string_view text, std::size_t from) {
+    std::vector<std::size_t> open;
+    for_each_paren(text, from, [&](std::size_t at) {
+        if (text[at] == '(') open.push_back(at);
+        else if (!open.empty()) open.pop_back();
+        return true;
+    });
+    return open;
+}
+
+// The state of a search for blocks at "(" positions given in text order.
+// Searching each unterminated block to the end of the text would be
+// quadratic on a text full of them, so the first search that runs off the end
+// notes every "(" after it that is never closed either; such a "(" is then
+// answered at once, and every other one is closed by a search that stops at
+// its own ")".
+struct BlockFinder {
+    std::string_view text;
+    std::vector<std::size_t> unclosed;  // from the first unterminated block on; empty before it
+    std::size_t next_unclosed = 0;      // the first entry not before the last position asked
+};
+
+bool known_unclosed(BlockFinder& finder, std::size_t open) {
+    const auto& unclosed = finder.unclosed;
+    if (unclosed.empty() || open < unclosed.front()) return false;
+    std::size_t& next = finder.next_unclosed;
+    while (next < unclosed.size() && unclosed[next] < open) ++next;
+    return next < unclosed.size() && unclosed[next] == open;
+}
+
 // The block starting at `open`: through its balancing ")", or the single "("
 // when the text ends first.
-std::string_view block_at(std::string_view text, std::size_t open) {
+std::string_view block_at(BlockFinder& finder, std::size_t open) {
+    const std::string_view text = finder.text;
+    if (known_unclosed(finder, open)) return text.substr(open, 1);
     const std::size_t close = closing_paren(text, open);
-    return close == std::string_view::npos ? text.substr(open, 1) : text.substr(open, close - open + 1);
+    if (close != std::string_view::npos) return text.substr(open, close - open + 1);
+    finder.unclosed = unclosed_opens(text, open);
+    finder.next_unclosed = 0;
+    return text.substr(open, 1);
 }
 
 // Where the search for the next block of the same keyword goes on.
@@ -45,6 +83,7 @@ std::size_t after_block(std::string_view text, std::string_view block) {
 
 std::vector<std::string_view> find_keyword_blocks(std::string_view text, std::string_view keyword, bool paren_separates) {
     std::vector<std::string_view> blocks;
+    BlockFinder finder{text};
     std::string needle(1, '(');
     needle.append(keyword);
     std::size_t from = 0;
@@ -56,7 +95,7 @@ std::vector<std::string_view> find_keyword_blocks(std::string_view text, std::st
             from = after;
             continue;
         }
-        blocks.push_back(block_at(text, start));
+        blocks.push_back(block_at(finder, start));
         from = after_block(text, blocks.back());
     }
     return blocks;
@@ -103,6 +142,7 @@ std::vector<std::vector<std::string_view>> find_blocks_each(std::string_view tex
                                                             std::span<const std::string_view> keywords) {
     std::vector<std::vector<std::string_view>> blocks(keywords.size());
     std::vector<std::size_t> resume(keywords.size(), 0);
+    BlockFinder finder{text};
     bool first_letters[256] = {};
     for (auto keyword : keywords)
         if (!keyword.empty()) first_letters[static_cast<unsigned char>(keyword[0])] = true;
@@ -115,7 +155,7 @@ std::vector<std::vector<std::string_view>> find_blocks_each(std::string_view tex
             if (open < resume[k] || rest.size() <= keyword.size() || !rest.starts_with(keyword) ||
                 !is_separator(rest[keyword.size()], true))
                 continue;
-            blocks[k].push_back(block_at(text, open));
+            blocks[k].push_back(block_at(finder, open));
             resume[k] = after_block(text, blocks[k].back());
         }
         return true;

@@ -1,0 +1,82 @@
+// Whole-file reading with its kinds of file and its size limit, and writing
+// by renaming a finished file into place.
+#include "common/file_io.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/child_process.h"
+
+namespace lumo {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+    fs::path path = fs::temp_directory_path() / ("lumo-file-io-" + std::to_string(::getpid()));
+    TempDir() { fs::create_directories(path); }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+std::string message_or_text(const Result<std::string>& read) { return read.ok() ? read.value() : read.error().message; }
+
+TEST(ReadUtf8File, KindsOfFileAndTheSizeLimit) {
+    TempDir dir;
+    const std::string file = (dir.path / "f").string();
+    std::ofstream(file) << std::string(100, 'a');
+    EXPECT_EQ(message_or_text(read_utf8_file(file, 100)), std::string(100, 'a'));
+    EXPECT_EQ(message_or_text(read_utf8_file(file, 99)), "file is larger than 99 bytes");
+    EXPECT_EQ(message_or_text(read_utf8_file(dir.path.string())), "Is a directory");
+    EXPECT_EQ(message_or_text(read_utf8_file("/dev/zero")), "not a regular file or a FIFO");
+    EXPECT_EQ(message_or_text(read_utf8_file("/dev/null")), "not a regular file or a FIFO");
+    EXPECT_EQ(message_or_text(read_utf8_file((dir.path / "none").string())), "No such file or directory");
+}
+
+TEST(ReadUtf8File, AFifoIsReadToItsEndOrUpToTheLimit) {
+    TempDir dir;
+    const std::string fifo = (dir.path / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::size_t limit;
+        std::string expected;
+    } cases[] = {
+        {100000, std::string(70000, 'b')},  // more than a pipe holds at once
+        {69999, "file is larger than 69999 bytes"},
+    };
+    for (const auto& c : cases) {
+        Child writer = start_child({.arguments = {"sh", "-c", "head -c 70000 /dev/zero | tr '\\0' b > \"$0\"", fifo}});
+        EXPECT_EQ(message_or_text(read_utf8_file(fifo, c.limit)), c.expected);
+        finish_child(writer, std::chrono::steady_clock::now() + std::chrono::seconds(5));
+    }
+}
+
+TEST(WriteFile, ReplacesTheFileOrTheFileALinkNamesAndKeepsItsMode) {
+    TempDir dir;
+    const fs::path target = dir.path / "t.svg";
+    std::ofstream(target) << "old";
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(target, dir.path / "link.svg");
+    EXPECT_FALSE(write_file((dir.path / "link.svg").string(), "new"));
+    EXPECT_TRUE(fs::is_symlink(dir.path / "link.svg"));
+    EXPECT_EQ(message_or_text(read_utf8_file(target.string())), "new");
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2);  // no file left over
+}
+
+TEST(WriteFile, AFailedRenameLeavesNothingBehind) {
+    TempDir dir;
+    fs::create_directory(dir.path / "taken");
+    const auto failed = write_file((dir.path / "taken").string(), "text");
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->message, "Is a directory");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+}
+
+}  // namespace
+}  // namespace lumo

@@ -1,0 +1,96 @@
+// Texts full of blocks and tags that never end, at sizes where searching each
+// of them to the end of the text again takes minutes (the test's time-out in
+// CMake stops that) and a linear reading a fraction of a second. Each case
+// checks that the items around the unterminated ones are still read right.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kicad/layer_postprocess.h"
+#include "pcb_read/board_scanner.h"
+#include "sch/schematic_model.h"
+#include "sexpr/blocks.h"
+
+namespace lumo {
+namespace {
+
+constexpr std::size_t kRepeats = 200000;
+
+std::string repeated(std::string_view item, std::size_t times = kRepeats) {
+    std::string text;
+    text.reserve(item.size() * times);
+    for (std::size_t i = 0; i < times; ++i) text.append(item);
+    return text;
+}
+
+TEST(UnterminatedBlocks, EachOneIsAParenAndTheClosedOnesAmongThemAreWhole) {
+    // Every outer via is open to the end of the text; the inner one closes.
+    const std::string_view item = "(via (at 1 2) (via (at 3 4)) ";
+    const std::string text = repeated(item);
+    const auto check = [&](const std::vector<std::string_view>& vias) {
+        ASSERT_EQ(vias.size(), 2 * kRepeats);
+        for (std::size_t i = 0; i < kRepeats; ++i) {
+            ASSERT_EQ(vias[2 * i].data(), text.data() + i * item.size()) << i;
+            ASSERT_EQ(vias[2 * i], "(") << i;
+            ASSERT_EQ(vias[2 * i + 1], "(via (at 3 4))") << i;
+        }
+    };
+    check(find_blocks(text, "via"));
+    static constexpr std::string_view kKinds[] = {"via", "at"};
+    const auto each = find_blocks_each(text, kKinds);
+    check(each[0]);
+    EXPECT_EQ(each[1].size(), 2 * kRepeats);
+    EXPECT_EQ(each[1].back(), "(at 3 4)");
+
+    const std::string symbols = repeated("(symbol (lib_id \"R\") (symbol \"R_1\" (pin)) ");
+    const auto found = find_symbol_blocks(symbols);
+    ASSERT_EQ(found.size(), 2 * kRepeats);
+    EXPECT_EQ(found[0], "(");
+    EXPECT_EQ(found[1], "(symbol \"R_1\" (pin))");
+    EXPECT_EQ(found.back(), "(symbol \"R_1\" (pin))");
+}
+
+TEST(UnterminatedBlocks, BoardWithUnterminatedViasAndFootprints) {
+    const std::string text =
+        "(kicad_pcb (version 20240108)\n" + repeated("(via (at 1 2) ") +
+        repeated("(footprint \"R\" (layer \"F.Cu\") (at 1 2) (pad \"1\" smd rect (at 0 0) (size 1 1) (layers \"F.Cu\")) ") +
+        "(footprint \"C\" (layer \"F.Cu\") (at 5 6) (pad \"1\" smd rect (at 0 0) (size 1 1) (layers \"F.Cu\")))"
+        "(via (at 7 8) (size 0.6) (drill 0.3))";
+    const BoardModel model = scan_board(text);
+    ASSERT_EQ(model.vias.size(), 1u);
+    EXPECT_EQ(model.vias[0].x, 7);
+    ASSERT_EQ(model.components.size(), 1u);
+    EXPECT_EQ(model.components[0].x, 5);
+    EXPECT_EQ(model.pads.size(), 1u);
+}
+
+TEST(UnterminatedBlocks, SchematicWithUnterminatedSymbols) {
+    const std::string text = "(kicad_sch (version 20231120) (lib_symbols)\n" +
+                             repeated("(symbol (lib_id \"Device:R\") (at 1 2 0) (property \"Reference\" \"R1\" (at 0 0 0)) ") +
+                             "(symbol (lib_id \"Device:C\") (at 3 4 0) (property \"Reference\" \"C1\" (at 0 0 0)))";
+    const SchematicModel model = read_schematic(text);
+    ASSERT_EQ(model.placed.size(), 1u);
+    EXPECT_EQ(model.placed[0].lib_id, "Device:C");
+    EXPECT_EQ(model.placed[0].reference, "C1");
+    EXPECT_EQ(model.placed[0].x, 3);
+}
+
+TEST(UnterminatedTags, PathsWithoutEndOnACopperLayer) {
+    const std::string paths = repeated("<path d=\"M1,2\" ");
+    const ExportLayer copper{"F.Cu", "copperF", 'F'};
+    const auto unchanged = postprocess_layer("<svg>" + paths + "</svg>", copper);
+    ASSERT_TRUE(unchanged);
+    EXPECT_EQ(unchanged->svg, paths);
+
+    // With a real tag at the end, the first "<path" runs to its ">": one tag,
+    // filled, with many commas, so its opacity is turned down.
+    const std::string last = "<path style=\"fill:#C83434;fill-opacity:1.0000\" d=\"M1,2\"/>";
+    const auto softened = postprocess_layer("<svg>" + paths + last + "</svg>", copper);
+    ASSERT_TRUE(softened);
+    EXPECT_EQ(softened->svg, paths + "<path style=\"fill:#C83434;fill-opacity:0.28\" d=\"M1,2\"/>");
+}
+
+}  // namespace
+}  // namespace lumo
