@@ -1,45 +1,130 @@
-// Browser benchmark, run on demand (bash bench/run.sh, or node bench/browser_bench.mjs):
-// the embed page of the largest corpus board in Debian's chromium. It reports the
-// time from navigation to a mounted drawing that has painted and answers the
-// pointer, and the time of one LumoPcb.highlightNet on the net with the most
-// items, up to the next painted frame.
-import { statSync } from 'node:fs';
+// Browser benchmark, run on demand (bash bench/run.sh, or node bench/browser_bench.mjs
+// [board.kicad_pcb | page.html ...]; a page is taken as it is, e.g. one made by
+// an earlier build for comparison): the embed pages of glasgow and of the generated 19 MB
+// board (build/bench-data/synthetic.kicad_pcb, made by bench/run.sh) in Debian's
+// chromium, frames not held to the display rate, so a frame's interval is its
+// cost. For each board, the median of 5 fresh pages of:
+//  - load: navigation to the first frame painted with the board in it;
+//  - drag / wheel: the frame interval while a drag moves (one pointer step per
+//    frame) and while the wheel zooms (one notch per frame), and the frame that
+//    sets the drawing sharp once the gesture rests;
+//  - highlight / clear: LumoPcb.highlightNet on the net with the most items, and
+//    clearing it, to the next painted frame.
+import { existsSync, statSync } from 'node:fs';
 import { join } from 'node:path';
-import { launch, workDir, embedPage, corpus } from '../tests/browser/browser.mjs';
+import { cpus, loadavg } from 'node:os';
+import { launch, workDir, embedPage, corpus, root } from '../tests/browser/browser.mjs';
 
-const boards = ['glasgow/glasgow.kicad_pcb', 'buspirate/5XL-REV0.kicad_pcb', 'bms-c1/bms-c1.kicad_pcb']
-  .map((b) => join(corpus, b));
-const largest = boards.reduce((a, b) => (statSync(a).size >= statSync(b).size ? a : b));
-const chromium = await launch();
-const dir = workDir();
-const file = embedPage(largest, dir, 'largest');
+const ROUNDS = 5;
+const STEPS = 40;
+const given = process.argv.slice(2);
+const boards = given.length ? given
+  : [join(corpus, 'glasgow/glasgow.kicad_pcb'), join(root, 'build/bench-data/synthetic.kicad_pcb')].filter(existsSync);
 const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const ms = (xs) => `${median(xs).toFixed(1)} ms (${xs.map((x) => x.toFixed(0)).join(', ')})`;
 
-const mounts = [];
-const highlights = [];
-for (let round = 0; round < 5; round++) {
-  const page = await chromium.newPage();
-  const start = Date.now();
-  await page.goto('file://' + file, { waitUntil: 'commit' });
-  await page.waitForFunction(() => document.querySelector('#svgbox svg') && document.querySelector('.netrow'));
-  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
-  await page.mouse.move(600, 400);  // the drawing answers the pointer
-  mounts.push(Date.now() - start);
-
-  highlights.push(await page.evaluate(() => new Promise((done) => {
-    const counts = {};
-    document.querySelectorAll('#svgbox svg [data-net]').forEach((el) => {
-      const id = el.getAttribute('data-net');
-      if (id !== '0') counts[id] = (counts[id] || 0) + 1;
-    });
-    const busiest = Object.keys(counts).reduce((a, b) => (counts[a] >= counts[b] ? a : b));
-    const t0 = performance.now();
-    window.LumoPcb.highlightNet(busiest);
-    requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now() - t0)));
-  })));
-  await page.close();
+// Runs in the page before its script: the time of the second frame after
+// the drawing enters the page, i.e. once the first frame with the board in
+// it has been painted.
+function watchFirstPaint() {
+  const seen = new MutationObserver(() => {
+    if (!document.querySelector('#svgbox svg')) return;
+    seen.disconnect();
+    requestAnimationFrame(() => requestAnimationFrame(() => { window.__painted = performance.now(); }));
+  });
+  seen.observe(document, { childList: true, subtree: true });
 }
+
+// In the page: `steps` gesture steps, one per frame, by `step(i)`; then the
+// median frame interval, and the time from the gesture's end (`end()`) to the
+// second frame after it.
+function frames({ kind, steps }) {
+  const svg = document.querySelector('#svgbox svg');
+  const r = svg.getBoundingClientRect();
+  const x = r.left + r.width / 2, y = r.top + r.height / 2;
+  const pointer = (type, i) => svg.dispatchEvent(new PointerEvent(type, {
+    pointerId: 1, pointerType: 'mouse', button: 0, buttons: 1, bubbles: true, cancelable: true,
+    clientX: x + 3 * i, clientY: y + 2 * i,
+  }));
+  const step = kind === 'drag'
+    ? (i) => pointer(i === 0 ? 'pointerdown' : 'pointermove', i)
+    : (i) => svg.dispatchEvent(new WheelEvent('wheel', {
+      deltaY: i < steps / 2 ? -100 : 100, clientX: x, clientY: y, bubbles: true, cancelable: true,
+    }));
+  const end = kind === 'drag' ? () => pointer('pointerup', steps) : () => {};
+  const frame = () => new Promise((done) => requestAnimationFrame(done));
+  const gap = (stamps) => stamps.slice(1).map((t, i) => t - stamps[i]);
+  return (async () => {
+    const stamps = [];
+    for (let i = 0; i <= steps; i++) {
+      stamps.push(await frame());
+      step(i);
+    }
+    stamps.push(await frame());
+    const gaps = gap(stamps.slice(1)).sort((a, b) => a - b);
+    // the longest frame within 400 ms of the gesture's end: the one that
+    // draws the view sharp at its rest
+    const after = [performance.now()];
+    end();
+    while (performance.now() - after[0] < 400) after.push(await frame());
+    return { frame: gaps[Math.floor(gaps.length / 2)], settle: Math.max(...gap(after)) };
+  })();
+}
+
+// In the page: lights the busiest net, then clears it, each to its painted frame.
+function lighting() {
+  const counts = {};
+  document.querySelectorAll('#svgbox svg [data-net]').forEach((el) => {
+    const id = el.getAttribute('data-net');
+    if (id !== '0') counts[id] = (counts[id] || 0) + 1;
+  });
+  const busiest = Object.keys(counts).reduce((a, b) => (counts[a] >= counts[b] ? a : b));
+  const painted = (fn) => new Promise((done) => {
+    const t0 = performance.now();
+    fn();
+    requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now() - t0)));
+  });
+  return (async () => {
+    const on = await painted(() => window.LumoPcb.highlightNet(busiest));
+    await new Promise((done) => setTimeout(done, 200));
+    const off = await painted(() => window.LumoPcb.highlightNet(null));
+    return { on, off, items: counts[busiest] };
+  })();
+}
+
+const chromium = await launch(['--disable-frame-rate-limit', '--disable-gpu-vsync']);
+const dir = workDir();
+console.log(`load before: ${loadavg().map((l) => l.toFixed(1)).join(' ')} on ${cpus().length} cores`);
+for (const board of boards) {
+  const file = board.endsWith('.html') ? board : embedPage(board, dir, 'bench');
+  const rows = { load: [], drag: [], dragSettle: [], wheel: [], wheelSettle: [], on: [], off: [] };
+  let items = 0;
+  for (let round = 0; round < ROUNDS; round++) {
+    const page = await chromium.newPage();
+    await page.addInitScript(watchFirstPaint);
+    await page.goto('file://' + file, { waitUntil: 'commit' });
+    await page.waitForFunction(() => window.__painted, null, { timeout: 120000, polling: 50 });
+    rows.load.push(await page.evaluate(() => window.__painted));
+    await page.waitForFunction(() => document.querySelector('.netrow'), null, { timeout: 120000 });
+    await page.waitForTimeout(300);
+    const drag = await page.evaluate(frames, { kind: 'drag', steps: STEPS });
+    rows.drag.push(drag.frame);
+    rows.dragSettle.push(drag.settle);
+    const wheel = await page.evaluate(frames, { kind: 'wheel', steps: STEPS });
+    rows.wheel.push(wheel.frame);
+    rows.wheelSettle.push(wheel.settle);
+    const lit = await page.evaluate(lighting);
+    rows.on.push(lit.on);
+    rows.off.push(lit.off);
+    items = lit.items;
+    await page.close();
+  }
+  console.log(`${board.split('/').slice(-1)[0]} (${(statSync(file).size / 1e6).toFixed(2)} MB page), median of ${ROUNDS}:\n` +
+    `  load to first painted board   ${ms(rows.load)}\n` +
+    `  drag frame                    ${ms(rows.drag)}; sharp again after release ${ms(rows.dragSettle)}\n` +
+    `  wheel-zoom frame              ${ms(rows.wheel)}; sharp again at rest ${ms(rows.wheelSettle)}\n` +
+    `  highlight busiest net (${items} items) ${ms(rows.on)}\n` +
+    `  clear highlight               ${ms(rows.off)}`);
+}
+console.log(`load after: ${loadavg().map((l) => l.toFixed(1)).join(' ')}`);
 await chromium.close();
-console.log(`${largest.split('/').slice(-1)[0]} (${(statSync(file).size / 1e6).toFixed(2)} MB page): ` +
-  `mounted in ${median(mounts)} ms (median of ${mounts.length}: ${mounts.join(', ')}), ` +
-  `highlight of the busiest net ${median(highlights).toFixed(1)} ms (${highlights.map((h) => h.toFixed(1)).join(', ')})`);

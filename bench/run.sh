@@ -6,7 +6,8 @@
 #  - end-to-end `render` (self-rendered: no export service and no kicad-cli,
 #    so the program draws the board at once) with wall time, MB/s
 #    of board text and peak memory against input plus output size;
-#  - in chromium: time to a mounted drawing and of one net highlight.
+#  - in chromium, on glasgow and the generated board: load to the first painted
+#    board, drag and wheel-zoom frames, highlight and clear of the busiest net.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh all
@@ -52,5 +53,5 @@ for s in "$sheet" "$corpus/glasgow-revD0/power.kicad_sch" "$corpus/glasgow/glasg
   ./build/bench/measure ./build/lumo-layout-viewer render-sch --file "$s" --out "$out" 2>/dev/null
 done
 
-echo "== browser (embed page of the largest corpus board)"
+echo "== browser (embed pages of glasgow and the generated board)"
 node bench/browser_bench.mjs

@@ -48,10 +48,10 @@
     var via = pad ? null : target.closest('.lumo-via');
     unmarkHover();
     if (pad) {
-      pad.classList.add('pad-hl');
+      markHover(pad);
       padCard(pad, cx, cy);
     } else if (via) {
-      via.classList.add('pad-hl');
+      markHover(via);
       viaCard(via, cx, cy);
     } else {
       hideCard();
@@ -77,6 +77,7 @@
   function unmarkHover() {
     if (!S.svg) return;
     each(S.svg.querySelectorAll('.pad-hl'), function (el) { el.classList.remove('pad-hl'); });
+    if (litLayer) each(litLayer.querySelectorAll('.lumo-hover'), function (el) { el.remove(); });
   }
 
   function hideCard() {

@@ -32,6 +32,7 @@
 
   function showLayer(key, on) {
     layerGroups(key).forEach(function (g) { g.style.display = on ? '' : 'none'; });
+    drawLit();
   }
 
   // The layer rows for the groups present: the table's first, then any other
@@ -117,10 +118,8 @@
       var g = layerGroup(key);
       if (g) flip.appendChild(g);
     });
-    ['.lumo-overlay', '.lumo-marks'].forEach(function (sel) {
-      var top = flip.querySelector(sel);
-      if (top) flip.appendChild(top);
-    });
+    var overlay = flip.querySelector('.lumo-overlay');
+    if (overlay) flip.appendChild(overlay);
     if (side === 'bottom') {
       var cx = parseFloat(flip.getAttribute('data-cx'));
       flip.setAttribute('transform', 'translate(' + String(2 * (isNaN(cx) ? 0 : cx)) + ' 0) scale(-1 1)');
@@ -132,4 +131,5 @@
       if (farGroup) farGroup.style.opacity = FAR_OPACITY;
       if (nearGroup) nearGroup.style.opacity = '1';
     });
+    drawLit();
   }

@@ -1,13 +1,18 @@
 
   // ---- lighting: one place that lights a set of the drawing's items ---------
-  // A net or a group of parts is lit by giving its items class hl while the
-  // rest of the drawing dims; parts also get a box drawn around them. The
-  // pinned selection stays until a click, Escape or the next mount clears it.
+  // A net or a group of parts is lit by drawing copies of its items, in their
+  // highlight colours, in a second SVG above the drawing whose shade dims
+  // everything beneath; parts also get a box drawn around them. The drawing
+  // itself is never restyled, so lighting repaints only the copies. The lit
+  // items carry class hl (and the drawing class dim) as marks for the page.
+  // The pinned selection stays until a click, Escape or the next mount
+  // clears it.
 
   var byNet = {};   // net id -> the drawing's elements of that net
   var byRef = {};   // reference -> the drawing's pads of that part
   var lit = [];     // elements that carry class hl
-  var marks = null; // the group holding the boxes around lit parts
+  var litBoxes = []; // boxes [x0, y0, x1, y1] around the lit parts, board units
+  var litLayer = null; // the SVG above the drawing that holds the copies
 
   var SVG_NS = 'http://www.w3.org/2000/svg';
 
@@ -23,7 +28,8 @@
       (byRef[ref] || (byRef[ref] = [])).push(el);
     });
     lit = [];
-    marks = null;
+    litBoxes = [];
+    litLayer = null;
   }
 
   function lightItems(items, boxes, chipHtml) {
@@ -31,8 +37,9 @@
     if (!S.svg) return;
     S.svg.classList.add('dim');
     lit = items;
+    litBoxes = boxes;
     for (var i = 0; i < lit.length; i++) lit[i].classList.add('hl');
-    drawMarks(boxes);
+    drawLit();
     setChip(chipHtml);
   }
 
@@ -40,29 +47,107 @@
     if (S.svg) S.svg.classList.remove('dim');
     for (var i = 0; i < lit.length; i++) lit[i].classList.remove('hl');
     lit = [];
-    drawMarks([]);
+    litBoxes = [];
+    drawLit();
     markRows(null);
     setChip('');
   }
 
-  // Boxes [x0, y0, x1, y1] in board units, drawn inside the flip group so
-  // they follow the side switch.
-  function drawMarks(boxes) {
-    if (marks) marks.remove();
-    marks = null;
-    var flip = S.svg && S.svg.querySelector('.lumo-flip');
-    if (!flip || !boxes.length) return;
-    marks = document.createElementNS(SVG_NS, 'g');
-    marks.setAttribute('class', 'lumo-marks');
+  // The lit layer: an SVG over the drawing with the same view, which the
+  // pointer passes through to the drawing.
+  function ensureLitLayer() {
+    if (litLayer || !S.svg) return litLayer;
+    litLayer = document.createElementNS(SVG_NS, 'svg');
+    litLayer.setAttribute('class', 'lumo-lit');
+    litLayer.setAttribute('aria-hidden', 'true');
+    litLayer.setAttribute('preserveAspectRatio', S.svg.getAttribute('preserveAspectRatio') || 'xMidYMid meet');
+    litLayer.setAttribute('viewBox', drawnVb.join(' '));
+    litLayer.style.transform = S.svg.style.transform;
+    S.svg.parentNode.insertBefore(litLayer, S.svg.nextSibling);
+    return litLayer;
+  }
+
+  // Redraws the copies of the lit items and the boxes around lit parts, as
+  // the drawing shows them now (side, shown layers).
+  function drawLit() {
+    if (!lit.length && !litBoxes.length) {
+      if (litLayer) { litLayer.replaceChildren(); litLayer.classList.remove('on'); }
+      return;
+    }
+    var layer = ensureLitLayer();
+    if (!layer) return;
+    var content = document.createDocumentFragment();
+    var copies = content.appendChild(document.createElementNS(SVG_NS, 'g'));
+    copies.setAttribute('class', 'lumo-copies');
+    var toRoot = S.svg.getScreenCTM().inverse();
+    var parent = null, group = null;
+    for (var i = 0; i < lit.length; i++) {
+      var el = lit[i];
+      if (el.parentNode !== parent) {
+        parent = el.parentNode;
+        group = shown(parent) ? copies.appendChild(placedGroup(toRoot.multiply(parent.getScreenCTM()))) : null;
+      }
+      if (group) group.appendChild(litCopy(el));
+    }
+    var flip = S.svg.querySelector('.lumo-flip');
+    if (flip && litBoxes.length) content.appendChild(drawMarks(placedGroup(toRoot.multiply(flip.getScreenCTM())), litBoxes));
+    layer.replaceChildren(content);
+    layer.classList.add('on');
+  }
+
+  // The hover outline of a pad or via; while something is lit it is drawn
+  // again over the shade.
+  function markHover(el) {
+    el.classList.add('pad-hl');
+    if (!litLayer || !litLayer.classList.contains('on')) return;
+    var copy = litCopy(el);
+    copy.classList.add('pad-hl');
+    var g = placedGroup(S.svg.getScreenCTM().inverse().multiply(el.parentNode.getScreenCTM()));
+    g.setAttribute('class', 'lumo-hover');
+    g.appendChild(copy);
+    litLayer.appendChild(g);
+  }
+
+  // Whether the drawing shows an element's group (hidden layers are not lit).
+  function shown(el) {
+    for (; el && el !== S.svg; el = el.parentNode) {
+      if (el.style && el.style.display === 'none') return false;
+    }
+    return true;
+  }
+
+  function placedGroup(m) {
+    var g = document.createElementNS(SVG_NS, 'g');
+    g.setAttribute('transform', 'matrix(' + [m.a, m.b, m.c, m.d, m.e, m.f].join(' ') + ')');
+    return g;
+  }
+
+  // A copy of a drawing item without its identity, so that queries and the
+  // pointer find only the drawing's own items.
+  function litCopy(el) {
+    var copy = el.cloneNode(true);
+    [copy].concat(Array.prototype.slice.call(copy.querySelectorAll('*'))).forEach(function (c) {
+      for (var a = c.attributes.length - 1; a >= 0; a--) {
+        if (c.attributes[a].name.indexOf('data-') === 0) c.removeAttribute(c.attributes[a].name);
+      }
+      c.classList.remove('hl', 'pad-hl');
+    });
+    return copy;
+  }
+
+  // Boxes [x0, y0, x1, y1] in board units, drawn in a group placed like the
+  // flip group so they follow the side switch.
+  function drawMarks(group, boxes) {
+    group.setAttribute('class', 'lumo-marks');
     boxes.forEach(function (b) {
       var r = document.createElementNS(SVG_NS, 'rect');
       r.setAttribute('x', b[0]);
       r.setAttribute('y', b[1]);
       r.setAttribute('width', Math.max(0, b[2] - b[0]));
       r.setAttribute('height', Math.max(0, b[3] - b[1]));
-      marks.appendChild(r);
+      group.appendChild(r);
     });
-    flip.appendChild(marks);
+    return group;
   }
 
   function setChip(html) {
@@ -131,6 +216,6 @@
         esc(first.footprint || '') + '</span>'
       : '<b>parts</b> ' + esc(S.pinned.refs.join(', ')) + ' <span class="muted">· ' + parts.length + ' parts</span>';
     lightItems(pads, parts.map(function (c) { return c.bbox; }).filter(Array.isArray), chip);
-    if (zoom) zoomToElements(pads.concat(marks ? Array.prototype.slice.call(marks.childNodes) : []));
+    if (zoom) zoomToElements(pads.concat(litLayer ? Array.prototype.slice.call(litLayer.querySelectorAll('.lumo-marks rect')) : []));
     stateChanged();
   }

@@ -11,15 +11,23 @@
     if (!root || root.localName !== 'svg' || doc.getElementsByTagName('parsererror').length) return null;
     var banned = root.querySelectorAll('script, foreignObject');
     for (var b = 0; b < banned.length; b++) banned[b].remove();
-    var all = [root].concat(Array.prototype.slice.call(root.querySelectorAll('*')));
-    all.forEach(function (el) {
-      Array.prototype.slice.call(el.attributes).forEach(function (attr) {
-        var name = attr.localName.toLowerCase();
-        var value = attr.value.replace(/[\u0000-\u0020]/g, '').toLowerCase();
-        if (name.indexOf('on') === 0 || value.indexOf('javascript:') !== -1) el.removeAttributeNode(attr);
-      });
-    });
-    return document.importNode(root, true);
+    disarm(root);
+    var all = root.getElementsByTagName('*');
+    for (var i = 0; i < all.length; i++) disarm(all[i]);
+    return document.adoptNode(root);
+  }
+
+  // Removes an element's on* handlers and javascript: links. Only a value
+  // with a colon can hold a link, so most values need no closer look.
+  function disarm(el) {
+    var attrs = el.attributes;
+    for (var a = attrs.length - 1; a >= 0; a--) {
+      var name = attrs[a].localName.toLowerCase(), value = attrs[a].value;
+      if (name.indexOf('on') === 0 ||
+          (value.indexOf(':') !== -1 && value.replace(/[\u0000-\u0020]/g, '').toLowerCase().indexOf('javascript:') !== -1)) {
+        el.removeAttributeNode(attrs[a]);
+      }
+    }
   }
 
   // Shows a drawing with its metadata and name. Everything from the last
@@ -51,9 +59,9 @@
     svg.style.height = '100%';
     var vb = (svg.getAttribute('viewBox') || '0 0 10 10').trim().split(/\s+/).map(Number);
     S.svg = svg;
-    svg.classList.toggle('lumo-self', !svg.querySelector('.lumo-overlay'));
     S.vb = vb.slice();
     S.vb0 = vb.slice();
+    drawView();
     wirePointer(svg);
     buildLayers();
     buildNets();

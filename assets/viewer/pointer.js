@@ -102,13 +102,14 @@
       hideCard();
     }
     var scale = gesture.d > 0 && m.d > 0 ? gesture.d / m.d : 1;
-    placeView(gesture.vb, gesture.vb[2] * scale, gesture.p, m.x, m.y, gesture.g);
+    placeView(gesture.vb, gesture.vb[2] * scale, gesture.p, m.x, m.y, gesture.g, true);
   }
 
   function onPointerUp(e) {
     if (!pointers[e.pointerId]) return;
     delete pointers[e.pointerId];
     startGesture();
+    if (!gesture && S.svg && S.svg.classList.contains('lumo-moving')) drawView();
   }
 
   // Vertical wheel zooms about the pointer; a mostly sideways one pans.
@@ -116,8 +117,9 @@
     e.preventDefault();
     var unit = e.deltaMode === 1 ? WHEEL_LINE : 1;
     if (Math.abs(e.deltaX) > Math.abs(e.deltaY)) {
-      panPixels(-e.deltaX * unit, 0);
-      return;
+      panPixels(-e.deltaX * unit, 0, true);
+    } else if (e.deltaY) {
+      zoomAt(e.deltaY > 0 ? ZOOM_OUT : ZOOM_IN, e.clientX, e.clientY, true);
     }
-    if (e.deltaY) zoomAt(e.deltaY > 0 ? ZOOM_OUT : ZOOM_IN, e.clientX, e.clientY);
+    drawSoon();
   }

@@ -3,15 +3,69 @@
   // Every change of view goes through setViewBox. Screen positions map to
   // drawing units through the drawing's own screen transform, so the point
   // under the pointer stays put whatever the window's shape.
+  //
+  // A gesture (drag, pinch, wheel) moves the drawing as one composited layer
+  // with a CSS transform, which costs no repaint, and lays it out sharp at
+  // its view box once the gesture rests; `S.vb` is always the view shown.
 
   var ZOOM_IN = 0.893;
   var ZOOM_OUT = 1.12;
   var FIT_MARGIN = 1.3;   // a chosen item fills 1/1.3 of the view
+  var WHEEL_REST_MS = 150; // the wheel is at rest this long after its last notch
 
-  function setViewBox(vb) {
+  var drawnVb = null;      // the view box the drawing is laid out at
+  var drawnGeometry = null; // viewGeometry of drawnVb with the drawing unmoved
+  var restTimer = null;
+
+  // `moving`: part of a gesture, shown by moving the drawing until drawView.
+  function setViewBox(vb, moving) {
     S.vb = vb;
-    if (S.svg) S.svg.setAttribute('viewBox', vb.join(' '));
+    if (moving) moveView(); else drawView();
     stateChanged();
+  }
+
+  // The drawing and the lit items above it, laid out at the current view.
+  function drawView() {
+    clearTimeout(restTimer);
+    restTimer = null;
+    drawnVb = S.vb.slice();
+    drawnGeometry = null;
+    viewLayers().forEach(function (el) {
+      el.setAttribute('viewBox', S.vb.join(' '));
+      el.style.transform = '';
+    });
+    if (S.svg) S.svg.classList.remove('lumo-moving');
+  }
+
+  // Shows the current view by moving and scaling the drawing laid out at
+  // drawnVb: drawing point p lies at screen ox + (p.x - vb[0]) * s.
+  function moveView() {
+    if (!S.svg || !drawnVb) { drawView(); return; }
+    var g = measuredGeometry(), k = drawnVb[2] / S.vb[2];
+    var tx = (g.ox - g.left) * (1 - k) + (drawnVb[0] - S.vb[0]) * g.s * k;
+    var ty = (g.oy - g.top) * (1 - k) + (drawnVb[1] - S.vb[1]) * g.s * k;
+    var transform = 'translate(' + tx + 'px, ' + ty + 'px) scale(' + k + ')';
+    viewLayers().forEach(function (el) { el.style.transform = transform; });
+    S.svg.classList.add('lumo-moving');
+  }
+
+  // Lays the drawing out sharp a moment after the last wheel notch.
+  function drawSoon() {
+    clearTimeout(restTimer);
+    restTimer = setTimeout(drawView, WHEEL_REST_MS);
+  }
+
+  function viewLayers() {
+    return [S.svg, litLayer].filter(Boolean);
+  }
+
+  // The geometry of drawnVb, measured while the drawing is unmoved (a moved
+  // drawing's screen transform includes the CSS transform).
+  function measuredGeometry() {
+    if (drawnGeometry && S.svg.classList.contains('lumo-moving')) return drawnGeometry;
+    var m = S.svg.getScreenCTM(), r = S.svg.getBoundingClientRect();
+    drawnGeometry = { s: m.a, ox: m.e + drawnVb[0] * m.a, oy: m.f + drawnVb[1] * m.d, left: r.left, top: r.top };
+    return drawnGeometry;
   }
 
   // How the current view box lies on screen: pixels per drawing unit and the
@@ -19,8 +73,8 @@
   // While the window keeps its size, `ox`/`oy` stay the same for any view box
   // of the same shape, so one measurement serves a whole gesture.
   function viewGeometry() {
-    var m = S.svg.getScreenCTM();
-    return { s: m.a, ox: m.e + S.vb[0] * m.a, oy: m.f + S.vb[1] * m.d };
+    var g = measuredGeometry();
+    return { s: g.s * drawnVb[2] / S.vb[2], ox: g.ox, oy: g.oy };
   }
 
   function toDrawing(cx, cy, g) {
@@ -35,14 +89,14 @@
   // A view of width `w` (kept within the zoom limits, the shape unchanged)
   // that shows drawing point `p` at screen point (cx, cy); `g` is the geometry
   // measured for a view box of `from`'s width.
-  function placeView(from, w, p, cx, cy, g) {
+  function placeView(from, w, p, cx, cy, g, moving) {
     var nw = clampWidth(w), k = nw / from[2], s = g.s / k;
-    setViewBox([p.x - (cx - g.ox) / s, p.y - (cy - g.oy) / s, nw, from[3] * k]);
+    setViewBox([p.x - (cx - g.ox) / s, p.y - (cy - g.oy) / s, nw, from[3] * k], moving);
   }
 
-  function zoomAt(factor, cx, cy) {
+  function zoomAt(factor, cx, cy, moving) {
     var g = viewGeometry();
-    placeView(S.vb, S.vb[2] * factor, toDrawing(cx, cy, g), cx, cy, g);
+    placeView(S.vb, S.vb[2] * factor, toDrawing(cx, cy, g), cx, cy, g, moving);
   }
 
   function zoomCentre(factor) {
@@ -51,9 +105,9 @@
   }
 
   // Moves the drawing by (dx, dy) screen pixels.
-  function panPixels(dx, dy) {
+  function panPixels(dx, dy, moving) {
     var s = viewGeometry().s;
-    setViewBox([S.vb[0] - dx / s, S.vb[1] - dy / s, S.vb[2], S.vb[3]]);
+    setViewBox([S.vb[0] - dx / s, S.vb[1] - dy / s, S.vb[2], S.vb[3]], moving);
   }
 
   function fit() {

@@ -14,14 +14,15 @@ export const corpus = join(root, '..', 'shared', 'corpus');
 export const viewerScript = join(dirname(binary), 'assets', 'viewer.js');
 
 // A fresh profile per launch; playwright sets --user-data-dir from it.
-export async function launch() {
+// `extraArgs` go to chromium after the usual ones.
+export async function launch(extraArgs = []) {
   const profile = mkdtempSync(join(tmpdir(), 'lumo-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium',
     headless: true,
     viewport: { width: 1200, height: 800 },
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+      '--disable-background-networking', '--disable-component-update', '--disable-sync', ...extraArgs],
   });
   return {
     context,
@@ -69,7 +70,10 @@ export async function centre(page, selector) {
   return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
 }
 
-export function viewBox(page) {
+// The drawing's view box once it is laid out sharp: a gesture moves the
+// drawing and sets its view box when it comes to rest.
+export async function viewBox(page) {
+  await page.waitForSelector('#svgbox svg:not(.lumo-moving)', { timeout: 5000 });
   return page.evaluate(() => document.querySelector('#svgbox svg').getAttribute('viewBox').split(' ').map(Number));
 }
 

@@ -118,9 +118,15 @@ test('inner copper layers get a dimmed tick box each that hides their copper and
   const opacity = (key) => page.locator('.lumo-layer-' + key).evaluate((g) => g.style.opacity);
   assert.equal(await opacity('copperIn2'), '0.4');
   assert.equal(await opacity('zoneIn1'), '0.4');
-  // a lit net shows on every layer: its inner groups come up to full strength
+  // a lit net shows on every layer: its inner items are drawn again at full strength above the drawing
   await page.evaluate(() => window.LumoPcb.highlightNet(1));
-  assert.equal(await page.locator('.lumo-layer-copperIn2').evaluate((g) => getComputedStyle(g).opacity), '1');
+  const copies = await page.locator('#svgbox svg.lumo-lit .lumo-copies line').evaluateAll((lines) => lines.map((l) => {
+    let strength = 1;
+    for (let e = l; e; e = e.parentElement) strength *= Number(getComputedStyle(e).opacity);
+    return { y: l.getAttribute('y1'), strength };
+  }));
+  assert.deepEqual(copies.map((c) => c.y).sort(), ['1.000', '2.000']);
+  assert.ok(copies.every((c) => c.strength === 1), JSON.stringify(copies));
   assert.equal(await page.locator('.lumo-layer-copperIn2 [data-net="1"]').evaluate((l) => l.classList.contains('hl')), true);
   await page.locator('#layers input[data-layer="In1"]').uncheck();
   assert.equal(await page.locator('.lumo-layer-zoneIn1').evaluate((g) => g.style.display), 'none');
@@ -173,6 +179,55 @@ test('the grabbed point stays under the pointer through a drag, in windows of an
     assert.ok(await pixelsFrom(page, spot, end) < 1, JSON.stringify(viewport));
     await page.close();
   }
+});
+
+test('a gesture moves the drawing and the lit copies together and lays both out sharp at rest', async () => {
+  const page = await open(examplePage);
+  const state = () => page.evaluate(() => {
+    const [drawing, lit] = document.querySelectorAll('#svgbox svg');
+    return {
+      moving: drawing.classList.contains('lumo-moving'), transform: drawing.style.transform,
+      litTransform: lit && lit.style.transform, viewBox: drawing.getAttribute('viewBox'),
+      litViewBox: lit && lit.getAttribute('viewBox'), copies: lit ? lit.querySelectorAll('.lumo-copies > g > *').length : 0,
+      identities: lit ? lit.querySelectorAll('[data-net], [data-ref], .hl').length : 0,
+    };
+  });
+  // lighting draws copies without identities above the drawing
+  const at = await centre(page, pad('R1', '1'));
+  await page.evaluate(() => window.LumoPcb.highlightNet('2'));
+  let now = await state();
+  assert.equal(now.copies, 5);
+  assert.equal(now.identities, 0);
+  assert.equal(now.litViewBox, now.viewBox);
+  // the pointer still reaches the lit pad beneath its copy
+  await page.mouse.move(at.x + 1, at.y);
+  assert.equal(await page.locator('#card .ci-ref').textContent(), 'R1 · pad 1');
+  assert.equal(await page.locator('#svgbox svg.lumo-lit .lumo-hover .pad-hl').count(), 1, 'the outline shows over the shade');
+  // a drag moves both by a transform, the view box waits for the release
+  const start = now.viewBox;
+  await page.mouse.move(300, 300);
+  await page.mouse.down();
+  for (let i = 1; i <= 4; i++) await page.mouse.move(300 + 15 * i, 300 + 5 * i);
+  now = await state();
+  assert.ok(now.moving && now.transform, JSON.stringify(now));
+  assert.equal(now.litTransform, now.transform);
+  assert.equal(now.viewBox, start);
+  await page.mouse.up();
+  now = await state();
+  assert.deepEqual([now.moving, now.transform, now.litTransform], [false, '', '']);
+  assert.notEqual(now.viewBox, start);
+  assert.equal(now.litViewBox, now.viewBox);
+  // a wheel too, laid out sharp a moment after its last notch
+  await page.mouse.wheel(0, -100);
+  await page.waitForFunction(() => !document.querySelector('#svgbox svg.lumo-moving'));
+  now = await state();
+  assert.deepEqual([now.transform, now.litTransform, now.litViewBox], ['', '', now.viewBox]);
+  // clearing removes the copies and the shade
+  await page.evaluate(() => window.LumoPcb.highlightNet(null));
+  assert.equal((await state()).copies, 0);
+  assert.equal(await page.locator('#svgbox svg.lumo-lit.on').count(), 0);
+  assert.deepEqual(page.problems, []);
+  await page.close();
 });
 
 test('a narrow window turns the panel into a drawer; Fit and the side switch stay in view', async () => {

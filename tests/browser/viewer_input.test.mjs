@@ -216,7 +216,9 @@ test('the address keeps the view: load with a hash, navigate, reload', async () 
   await page.mouse.move(400, 400);
   await page.mouse.wheel(0, -100);
   // the address catches up with the view a moment after the last change
+  // (and the drawing is laid out at that view once the wheel rests)
   await page.waitForFunction(() => {
+    if (document.querySelector('#svgbox svg.lumo-moving')) return false;
     const view = /view=([^&]*)/.exec(location.hash);
     const now = document.querySelector('#svgbox svg').getAttribute('viewBox').split(' ').map(Number);
     return /ref=R1/.test(location.hash) && view && view[1].split(',').every((v, i) => Math.abs(v - now[i]) < 1e-3);
