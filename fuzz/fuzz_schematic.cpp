@@ -6,7 +6,7 @@ using namespace lumo;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = fuzz::as_text(data, size);
-    const RenderedSchematic drawn = render_schematic(read_schematic(text));
+    const RenderedSchematic drawn = render_schematic(single_sheet_design(read_schematic(text)));
     fuzz::require_clean_drawing(text, drawn.svg, meta_to_json(drawn.meta, JsonStyle::compact));
     return 0;
 }

@@ -124,7 +124,7 @@ TEST(Truncation, EverySchematicPrefixIsReadAndDrawnWithinItsBuffer) {
     EXPECT_EQ(whole.wires.size(), 3u);
     EXPECT_EQ(whole.junctions.size(), 1u);
     EXPECT_EQ(whole.labels.size(), 3u);  // the power symbol's value names its net too
-    EXPECT_EQ(bad_prefixes(kSchematic, [](std::string_view text) { return render_schematic(read_schematic(text)).svg; }),
+    EXPECT_EQ(bad_prefixes(kSchematic, [](std::string_view text) { return render_schematic(single_sheet_design(read_schematic(text))).svg; }),
               "");
 }
 
