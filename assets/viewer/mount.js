@@ -59,6 +59,7 @@
     buildNets();
     buildBom();
     writeStat();
+    buildSchPanel();
     if (!hashRestored) applyHash();
     hashRestored = true;
     stateChanged();
