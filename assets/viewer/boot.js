@@ -56,7 +56,10 @@
   function loadState() {
     return fetch('state').then(function (r) { return r.text(); }).then(function (text) {
       var state = JSON.parse(text);
-      if (state && state.svg) showData({ svg: state.svg, meta: state.meta || {}, name: state.name, sch: state.sch });
+      if (state && state.svg) {
+        state.meta = state.meta || {};
+        showData(state);
+      }
       else showEmpty('No board loaded. POST a .kicad_pcb to /load.');
     });
   }

@@ -5,7 +5,7 @@
   // the pinned selection goes across when the view changes (parts by
   // reference, nets by name), so what is chosen in one view is lit in the other.
 
-  var views = null;   // {pcb: view, sch: view} on a page with both; view = {svg, meta, name, vb}
+  var views = null;   // the board's and the schematic's view by tab on a page with both; view = {svg, meta, name, vb}
   S.tab = 'pcb';
 
   // Shows page data {svg, meta, name[, sch]}: the board alone, or both views
@@ -19,10 +19,9 @@
       mount(data.svg, data.meta, data.name);
       return;
     }
-    views = {
-      pcb: { svg: data.svg, meta: data.meta, name: data.name, vb: null },
-      sch: { svg: data.sch.svg, meta: data.sch.meta, name: data.name, vb: null }
-    };
+    views = {};
+    views.pcb = { svg: data.svg, meta: data.meta, name: data.name, vb: null };
+    views.sch = { svg: data.sch.svg, meta: data.sch.meta, name: data.name, vb: null };
     var tab = first ? (readHash().tab === 'sch' ? 'sch' : 'pcb') : S.tab;
     S.tab = null;
     showView(tab);
