@@ -34,10 +34,12 @@
       if (side) setSide(side);
     });
     wireSearch();
+    wireTabs();
+    wireSymbolPick();
     document.addEventListener('keydown', onKey);
     if (window.__PCB__) {
       window.__EMBED__ = true;
-      mount(window.__PCB__.svg, window.__PCB__.meta, window.__PCB__.name);
+      showData(window.__PCB__);
       return;
     }
     watchBoard();
@@ -54,7 +56,10 @@
   function loadState() {
     return fetch('state').then(function (r) { return r.text(); }).then(function (text) {
       var state = JSON.parse(text);
-      if (state && state.svg) mount(state.svg, state.meta || {}, state.name);
+      if (state && state.svg) {
+        state.meta = state.meta || {};
+        showData(state);
+      }
       else showEmpty('No board loaded. POST a .kicad_pcb to /load.');
     });
   }
@@ -78,7 +83,7 @@
   }
 
   window.LumoPcb = {
-    mount: mount,
+    mount: function (svgText, meta, name) { showData({ svg: svgText, meta: meta, name: name }); },
     fit: fit,
     // Lights a net without pinning it; null, "0" or "" clears, pinned or not.
     highlightNet: function (id) {

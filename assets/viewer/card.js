@@ -46,8 +46,11 @@
     if (cardPinned) return;
     var pad = target.closest('.lumo-pad');
     var via = pad ? null : target.closest('.lumo-via');
+    var symbol = pad || via ? null : symbolOf(target);
     unmarkHover();
-    if (pad) {
+    if (symbol) {
+      symbolCard(symbol, cx, cy);
+    } else if (pad) {
       markHover(pad);
       padCard(pad, cx, cy);
     } else if (via) {

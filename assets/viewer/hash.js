@@ -1,7 +1,8 @@
 
   // ---- the view in the address ---------------------------------------------------
-  // "#ref=U3", "#net=GND" (by name), "#side=bottom" and "#view=x,y,w" (drawing
-  // units), joined with "&". Restored at mount; rewritten with replaceState a
+  // "#ref=U3", "#net=GND" (by name), "#side=bottom", "#tab=sch" (the schematic
+  // view of a page with both) and "#view=x,y,w" (drawing units of the view
+  // shown), joined with "&". Restored at mount; rewritten with replaceState a
   // moment after each change, so it never adds history entries.
 
   var HASH_DELAY_MS = 250;
@@ -22,6 +23,7 @@
     if (S.pinned && S.pinned.refs) parts.push('ref=' + S.pinned.refs.map(encodeURIComponent).join(','));
     if (S.pinned && S.pinned.net && netName(S.pinned.net)) parts.push('net=' + encodeURIComponent(netName(S.pinned.net)));
     if (S.side === 'bottom') parts.push('side=bottom');
+    if (views && S.tab === 'sch') parts.push('tab=sch');
     if (S.vb && S.vb0 && S.vb.join(' ') !== S.vb0.join(' ')) parts.push('view=' + S.vb.slice(0, 3).map(round).join(','));
     return parts.length ? '#' + parts.join('&') : '';
   }

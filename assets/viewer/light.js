@@ -207,14 +207,15 @@
     if (!parts.length || !S.svg) return;
     var far = S.side === 'top' ? 'bottom' : 'top';
     if (parts.every(function (c) { return c.side === far; })) setSide(far);
-    S.pinned = { refs: parts.map(function (c) { return c.reference; }) };
+    // a schematic part of several units is one part
+    S.pinned = { refs: parts.map(function (c) { return c.reference; }).filter(function (r, i, all) { return all.indexOf(r) === i; }) };
     var pads = [];
-    parts.forEach(function (c) { pads = pads.concat(byRef[c.reference] || []); });
+    S.pinned.refs.forEach(function (ref) { pads = pads.concat(byRef[ref] || []); });
     var first = parts[0];
-    var chip = parts.length === 1
+    var chip = S.pinned.refs.length === 1
       ? '<b>part</b> ' + esc(first.reference) + ' <span class="muted">· ' + esc(first.value || '') + ' · ' +
         esc(first.footprint || '') + '</span>'
-      : '<b>parts</b> ' + esc(S.pinned.refs.join(', ')) + ' <span class="muted">· ' + parts.length + ' parts</span>';
+      : '<b>parts</b> ' + esc(S.pinned.refs.join(', ')) + ' <span class="muted">· ' + S.pinned.refs.length + ' parts</span>';
     lightItems(pads, parts.map(function (c) { return c.bbox; }).filter(Array.isArray), chip);
     if (zoom) zoomToElements(pads.concat(litLayer ? Array.prototype.slice.call(litLayer.querySelectorAll('.lumo-marks rect')) : []));
     stateChanged();

@@ -67,6 +67,7 @@
     buildNets();
     buildBom();
     writeStat();
+    buildSchPanel();
     if (!hashRestored) applyHash();
     hashRestored = true;
     stateChanged();

@@ -12,6 +12,7 @@ let chromium;
 let server;
 let base;
 let state;          // body of GET /state
+let boardState;     // the demo board's state
 const asked = [];   // enrich URLs requested
 let answers = {};   // mpn -> list of bodies, the last one repeated
 
@@ -23,6 +24,7 @@ before(async () => {
   const board = JSON.stringify({
     name: 'demo', svg: readFileSync(svg, 'utf8'), meta: JSON.parse(readFileSync(join(dir, 'demo.meta.json'), 'utf8')),
   });
+  boardState = board;
   state = () => board;
   server = createServer((req, res) => {
     const url = new URL(req.url, 'http://x');
@@ -115,4 +117,24 @@ test('without a board, or without a server, the drawing area says so', async () 
   await page.waitForSelector('.empty:not(:has-text("loading"))');
   assert.equal(await page.locator('#svgbox .empty').textContent(), 'server unreachable');
   await page.close();
+});
+
+test('a state with a schematic beside the board shows both views; a board mounted by script alone drops the tabs', async () => {
+  const dir = workDir();
+  const svg = join(dir, 'root.svg');
+  run(['render-sch', '--file', join(root, 'tests', 'fixtures', 'hierarchy', 'root.kicad_sch'), '--out', svg, '--meta']);
+  const sch = { svg: readFileSync(svg, 'utf8'), meta: JSON.parse(readFileSync(join(dir, 'root.meta.json'), 'utf8')) };
+  state = () => JSON.stringify({ ...JSON.parse(boardState), sch });
+  const page = await chromium.newPage();
+  await page.goto(base);
+  await page.waitForSelector('#tabs:not([hidden])');
+  assert.equal(await page.evaluate(() => document.body.classList.contains('lumo-sch')), false);
+  await page.click('#tabs [data-tab="sch"]');
+  assert.deepEqual(await page.locator('#sheets .sheetrow').allTextContents(), ['Root', 'alpha', 'beta']);
+  assert.match(await page.locator('#stat').textContent(), /^5 symbols · 9 wires · 5 nets · 3 sheets$/);
+  await page.evaluate(() => window.LumoPcb.mount('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"/>', {}, 'x'));
+  assert.equal(await page.locator('#tabs').isVisible(), false);
+  assert.equal(await page.evaluate(() => document.body.classList.contains('lumo-sch')), false);
+  await page.close();
+  state = () => boardState;
 });
