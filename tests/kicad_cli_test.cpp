@@ -219,10 +219,11 @@ TEST(KicadCliCommand, NothingConfiguredMeansSelfRenderingWithOneLineAndNoRequest
 TEST(KicadCliCommand, AToolThatNeverFinishesOrNeverStopsTalkingIsStopped) {
     const struct {
         const char* export_command;
+        const char* timeout;  // long enough for a busy machine to reach the output cap first
         const char* reason;
     } cases[] = {
-        {"exec sleep 60", "kicad-cli took longer than 1 s and was stopped"},
-        {"exec yes >&2", "kicad-cli wrote more than 16 MiB of messages and was stopped"},
+        {"exec sleep 60", "1", "kicad-cli took longer than 1 s and was stopped"},
+        {"exec yes >&2", "10", "kicad-cli wrote more than 16 MiB of messages and was stopped"},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -237,7 +238,7 @@ TEST(KicadCliCommand, AToolThatNeverFinishesOrNeverStopsTalkingIsStopped) {
         const auto started = Clock::now();
         const auto run = run_with({kBinary, "render", "--file", std::string(LUMO_SOURCE_DIR) + "/examples/demo.kicad_pcb",
                                    "--out", out},
-                                  {"PATH=" + dir.path.string() + ":/usr/bin:/bin", "LUMO_KICAD_CLI_TIMEOUT_SECONDS=1",
+                                  {"PATH=" + dir.path.string() + ":/usr/bin:/bin", "LUMO_KICAD_CLI_TIMEOUT_SECONDS=" + std::string(c.timeout),
                                    "TMPDIR=" + (dir.path / "tmp").string()},
                                   30);
         EXPECT_LT(Clock::now() - started, std::chrono::seconds(15));

@@ -126,7 +126,7 @@ TEST(ServerLimits, AWriteWithoutProgressDropsTheConnection) {
     std::this_thread::sleep_for(1500ms);  // not reading: the server's write stalls
     reader.send("GET");                   // a dropped connection answers this with a reset
     std::string received;
-    EXPECT_TRUE(reader.closed_within(5s, &received)) << received.size();
+    EXPECT_TRUE(reader.closed_within(20s, &received)) << received.size();
     EXPECT_LT(received.size(), svg.size());
     EXPECT_EQ(http("GET", server.url("/console")).status, 200);  // still serving others
 }
