@@ -10,6 +10,7 @@
   var pointers = {};     // pointer id -> {x, y} while down
   var gesture = null;    // {vb, g, p, d, start} while pointers are down
   var dragged = false;   // the last press moved or pinched: its click picks nothing
+  var pickedOnUp = false; // a touch or pen press picked when lifted: its click (if any) picks nothing
 
   function wirePointer(svg) {
     svg.addEventListener('pointermove', function (e) {
@@ -21,7 +22,7 @@
       hideCard();
     });
     svg.addEventListener('click', function (e) {
-      if (!dragged) onPick(e.clientX, e.clientY);
+      if (!dragged && !pickedOnUp) onPick(e.clientX, e.clientY);
     });
     svg.addEventListener('pointerdown', onPointerDown);
     svg.addEventListener('pointermove', onPointerMove);
@@ -82,7 +83,7 @@
 
   function onPointerDown(e) {
     if (e.pointerType === 'mouse' && e.button !== 0) return;
-    if (gesture === null) dragged = false;  // a new press
+    if (gesture === null) dragged = pickedOnUp = false;  // a new press
     pointers[e.pointerId] = { x: e.clientX, y: e.clientY };
     if (Object.keys(pointers).length > 1) dragged = true;  // a pinch is never a click
     if (S.svg.setPointerCapture) {
@@ -109,6 +110,12 @@
     if (!pointers[e.pointerId]) return;
     delete pointers[e.pointerId];
     startGesture();
+    // A touch that is held a little long makes no click, so a finger picks
+    // when it lifts, as a tap should.
+    if (!gesture && !dragged && e.type === 'pointerup' && e.pointerType !== 'mouse') {
+      pickedOnUp = true;
+      onPick(e.clientX, e.clientY);
+    }
     if (!gesture && S.svg && S.svg.classList.contains('lumo-moving')) drawView();
   }
 

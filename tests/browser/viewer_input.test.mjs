@@ -197,6 +197,7 @@ test('touch: two fingers pinch about their midpoint, one finger pans, a tap clic
   await touch('touchEnd', []);
   assert.ok(await pixelsFrom(page, spot, { x: mid.x - 80, y: mid.y + 40 }) < 1);
   assert.equal(await chip(page), '', 'neither gesture selected anything');
+  await viewBox(page);  // the drawing is laid out at rest before the pad is measured
   const at = await centre(page, pad('R1', '1'));
   await touch('touchStart', [at]);
   await touch('touchEnd', []);
