@@ -5,8 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh all
 ctest --test-dir build --output-on-failure -j"$(nproc)"
-# The same tests under the sanitizers: the first fault fails its test.
-UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+# The same C++ tests under the sanitizers (the browser suite runs once, above):
+# the first fault fails its test.
+UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan_suppressions.txt" \
+  ctest --test-dir build-asan --output-on-failure -j"$(nproc)" -E browser_viewer
 # Each fuzz target for LUMO_FUZZ_SECONDS (30) from fresh seeds; a crash fails
 # its test and leaves the input in build-fuzz/fuzz/crashes/.
 ctest --test-dir build-fuzz --output-on-failure -j"$(nproc)"

@@ -78,11 +78,16 @@ struct Box {
 
 // The bounds of every polygon path KiCad plotted ("M x,y x,y … Z").
 std::vector<Box> path_boxes(const std::string& layer) {
-    static const std::regex path(R"re(d="M ([^"]*)")re");
+    // Path data is found by hand: std::regex recurses once per character of
+    // `[^"]*` and long outlines overflow the stack of a sanitizer build.
     static const std::regex point(R"re((-?[0-9.]+),(-?[0-9.]+))re");
     std::vector<Box> boxes;
-    for (auto p = std::sregex_iterator(layer.begin(), layer.end(), path); p != std::sregex_iterator(); ++p) {
-        const std::string d = (*p)[1];
+    const std::string opening = "d=\"M ";
+    for (std::size_t at = layer.find(opening); at != std::string::npos; at = layer.find(opening, at)) {
+        at += opening.size();
+        const std::size_t end = layer.find('"', at);
+        if (end == std::string::npos) break;
+        const std::string d = layer.substr(at, end - at);
         Box box{1e9, 1e9, -1e9, -1e9};
         for (auto q = std::sregex_iterator(d.begin(), d.end(), point); q != std::sregex_iterator(); ++q) {
             const double x = std::stod((*q)[1]), y = std::stod((*q)[2]);
