@@ -78,13 +78,10 @@ TEST(SelfLayers, StrokeWidthRules) {
     EXPECT_EQ(group(doc, "silkF"),
               R"x(<path d="a" fill="none" stroke="#ffffff" stroke-width="0.120" stroke-linecap="round" stroke-linejoin="round"/>)x"
               R"x(<path d="b" fill="none" stroke="#ffffff" stroke-width="0.100" stroke-linecap="round" stroke-linejoin="round"/>)x"
-              R"x(<path d="c" fill="#ffffff" stroke="#ffffff" stroke-width="0.080"/><g transform="rotate(-0.00 0.000 0.000)" style="pointer-events:none"><mask id="ko)x" +
-                  std::to_string(knockout_counter.load() - 1) + R"x(" maskContentUnits="userSpaceOnUse">)x"
-                  R"x(<rect x="-0.483" y="-0.672" width="0.966" height="1.344" rx="0.231" fill="#fff"/><text x="0.000" y="0.000" )x"
-                  R"x(text-anchor="middle" dominant-baseline="central" font-size="1.050" font-weight="600" fill="#000" )x"
-                  R"x(font-family="ui-sans-serif,system-ui,sans-serif"><tspan x="0.000" dy="-0.000">T</tspan></text></mask>)x"
-                  R"x(<rect x="-0.483" y="-0.672" width="0.966" height="1.344" rx="0.231" fill="#ffffff" mask="url(#ko)x" +
-                  std::to_string(knockout_counter.load() - 1) + R"x()"/></g>)x");
+              R"x(<path d="c" fill="#ffffff" stroke="#ffffff" stroke-width="0.080"/><g transform="rotate(-0.00 0.000 0.000)" style="pointer-events:none">)x"
+                  R"x(<rect x="-0.483" y="-0.672" width="0.966" height="1.344" rx="0.231" fill="#ffffff"/><text x="0.000" y="0.000" )x"
+                  R"x(text-anchor="middle" dominant-baseline="central" font-size="1.050" font-weight="600" fill="#161b22" )x"
+                  R"x(font-family="ui-sans-serif,system-ui,sans-serif"><tspan x="0.000" dy="-0.000">T</tspan></text></g>)x");
     EXPECT_EQ(group(doc, "crtyd"),
               R"x(<path d="e" fill="none" stroke="#ff26e2" stroke-width="0.100" stroke-dasharray="0.15 0.1"/>)x"
               R"x(<path d="d" fill="none" stroke="#ff26e2" stroke-width="0.050" stroke-dasharray="0.15 0.1"/>)x");

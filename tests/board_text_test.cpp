@@ -11,20 +11,13 @@ BoardText text_at(std::string_view text, double x = 0, double y = 0, double heig
     return BoardText{.text = std::string(text), .bold = false, .side = 'F', .anchor = "middle", .x = x, .y = y, .angle = 0, .height = height, .layer = "F.SilkS"};
 }
 
-std::string mask_number_after(std::uint64_t k) { return "ko" + std::to_string(k); }
-
 TEST(BoardText, WholeFragmentOfASingleLine) {
-    const std::uint64_t k = knockout_counter.load();
-    const std::string id = mask_number_after(k);
     EXPECT_EQ(render_board_text(text_at("R1", 10, 20)),
               "<g transform=\"rotate(-0.00 10.000 20.000)\" style=\"pointer-events:none\">"
-              "<mask id=\"" + id + "\" maskContentUnits=\"userSpaceOnUse\">"
-              "<rect x=\"9.213\" y=\"19.328\" width=\"1.575\" height=\"1.344\" rx=\"0.231\" fill=\"#fff\"/>"
+              "<rect x=\"9.213\" y=\"19.328\" width=\"1.575\" height=\"1.344\" rx=\"0.231\" fill=\"#ffffff\"/>"
               "<text x=\"10.000\" y=\"20.000\" text-anchor=\"middle\" dominant-baseline=\"central\" font-size=\"1.050\" "
-              "font-weight=\"600\" fill=\"#000\" font-family=\"ui-sans-serif,system-ui,sans-serif\">"
-              "<tspan x=\"10.000\" dy=\"-0.000\">R1</tspan></text></mask>"
-              "<rect x=\"9.213\" y=\"19.328\" width=\"1.575\" height=\"1.344\" rx=\"0.231\" fill=\"#ffffff\" "
-              "mask=\"url(#" + id + ")\"/></g>");
+              "font-weight=\"600\" fill=\"#161b22\" font-family=\"ui-sans-serif,system-ui,sans-serif\">"
+              "<tspan x=\"10.000\" dy=\"-0.000\">R1</tspan></text></g>");
 }
 
 TEST(BoardText, FontSizeHasAFloor) {
@@ -57,18 +50,14 @@ TEST(BoardText, AnchorsBoldBackSideAndRotation) {
     EXPECT_EQ(f.rfind("<g transform=\"translate(6.000 0) scale(-1 1) rotate(-90.00 3.000 4.000)\"", 0), 0u);
     EXPECT_NE(f.find("x=\"2.832\""), std::string::npos);  // x - 0.16 * fs
     EXPECT_NE(f.find("font-weight=\"700\""), std::string::npos);
-    EXPECT_NE(f.find("fill=\"#c8ccd2\" mask="), std::string::npos);
+    EXPECT_NE(f.find("fill=\"#c8ccd2\"/><text"), std::string::npos);
     t.anchor = "end";
     EXPECT_NE(render_board_text(t).find("x=\"1.593\""), std::string::npos);  // x - w + p
 }
 
-TEST(BoardText, MaskIdentifiersCountUpAcrossCalls) {
-    const std::uint64_t k = knockout_counter.load();
-    const std::string first = render_board_text(text_at("a"));
-    const std::string second = render_board_text(text_at("a"));
-    EXPECT_NE(first.find("id=\"" + mask_number_after(k) + "\""), std::string::npos);
-    EXPECT_NE(second.find("id=\"" + mask_number_after(k + 1) + "\""), std::string::npos);
-    EXPECT_NE(second.find("url(#" + mask_number_after(k + 1) + ")"), std::string::npos);
+// The same text draws the same bytes every time, also in a long-running server.
+TEST(BoardText, SameTextSameFragment) {
+    EXPECT_EQ(render_board_text(text_at("a")), render_board_text(text_at("a")));
 }
 
 TEST(CopperText, LettersInTheLayerColourSizedLikeKiCads) {
@@ -76,7 +65,6 @@ TEST(CopperText, LettersInTheLayerColourSizedLikeKiCads) {
     t.height = 1.44;
     t.width = 2;
     t.side = 'B';
-    const std::uint64_t k = knockout_counter.load();
     EXPECT_EQ(render_copper_text(t, "#4b7bd0"),
               "<g transform=\"translate(20.000 0) scale(-1 1) rotate(-0.00 10.000 20.000)\" style=\"pointer-events:none\">"
               "<text x=\"10.000\" y=\"20.000\" text-anchor=\"middle\" dominant-baseline=\"central\" font-size=\"2.000\" "
@@ -84,7 +72,6 @@ TEST(CopperText, LettersInTheLayerColourSizedLikeKiCads) {
               "<tspan x=\"10.000\" dy=\"-1.120\" textLength=\"3.320\" lengthAdjust=\"spacingAndGlyphs\">AB</tspan>"
               "<tspan x=\"10.000\" dy=\"2.240\" textLength=\"1.660\" lengthAdjust=\"spacingAndGlyphs\">C</tspan>"
               "</text></g>");
-    EXPECT_EQ(knockout_counter.load(), k);  // no mask
 }
 
 }  // namespace

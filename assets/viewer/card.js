@@ -77,12 +77,6 @@
     hideCard();
   }
 
-  function unmarkHover() {
-    if (!S.svg) return;
-    each(S.svg.querySelectorAll('.pad-hl'), function (el) { el.classList.remove('pad-hl'); });
-    if (litLayer) each(litLayer.querySelectorAll('.lumo-hover'), function (el) { el.remove(); });
-  }
-
   function hideCard() {
     var card = $('card');
     if (card && !cardPinned) card.style.display = 'none';

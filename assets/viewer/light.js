@@ -30,6 +30,7 @@
     lit = [];
     litBoxes = [];
     litLayer = null;
+    hovered = null;
   }
 
   function lightItems(items, boxes, chipHtml) {
@@ -70,8 +71,9 @@
   // Redraws the copies of the lit items and the boxes around lit parts, as
   // the drawing shows them now (side, shown layers).
   function drawLit() {
+    var hover = litLayer ? Array.prototype.slice.call(litLayer.querySelectorAll('.lumo-hover')) : [];
     if (!lit.length && !litBoxes.length) {
-      if (litLayer) { litLayer.replaceChildren(); litLayer.classList.remove('on'); }
+      if (litLayer) { litLayer.replaceChildren.apply(litLayer, hover); litLayer.classList.remove('on'); }
       return;
     }
     var layer = ensureLitLayer();
@@ -91,21 +93,30 @@
     }
     var flip = S.svg.querySelector('.lumo-flip');
     if (flip && litBoxes.length) content.appendChild(drawMarks(placedGroup(toRoot.multiply(flip.getScreenCTM())), litBoxes));
+    hover.forEach(function (g) { content.appendChild(g); });
     layer.replaceChildren(content);
     layer.classList.add('on');
   }
 
-  // The hover outline of a pad or via; while something is lit it is drawn
-  // again over the shade.
+  // The hover outline of a pad or via: a copy in the lit layer, so the
+  // drawing is never restyled. The pad itself carries class pad-hl as a mark.
+  var hovered = null;
+
   function markHover(el) {
     el.classList.add('pad-hl');
-    if (!litLayer || !litLayer.classList.contains('on')) return;
-    var copy = litCopy(el);
-    copy.classList.add('pad-hl');
+    hovered = el;
+    var layer = ensureLitLayer();
+    if (!layer) return;
     var g = placedGroup(S.svg.getScreenCTM().inverse().multiply(el.parentNode.getScreenCTM()));
     g.setAttribute('class', 'lumo-hover');
-    g.appendChild(copy);
-    litLayer.appendChild(g);
+    g.appendChild(litCopy(el));
+    layer.appendChild(g);
+  }
+
+  function unmarkHover() {
+    if (hovered) hovered.classList.remove('pad-hl');
+    hovered = null;
+    if (litLayer) each(litLayer.querySelectorAll('.lumo-hover'), function (el) { el.remove(); });
   }
 
   // Whether the drawing shows an element's group (hidden layers are not lit).

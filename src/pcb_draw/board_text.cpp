@@ -8,8 +8,6 @@
 
 namespace lumo {
 
-std::atomic<std::uint64_t> knockout_counter{0};
-
 namespace {
 
 std::vector<std::string_view> split_lines(std::string_view text) {
@@ -35,7 +33,7 @@ struct Plate {
     double x, y, width, height, rx;
 };
 
-void append_plate(std::string& out, const Plate& plate, std::string_view fill, std::string_view mask) {
+void append_plate(std::string& out, const Plate& plate, std::string_view fill) {
     out += "<rect";
     append_number_attribute(out, "x", plate.x);
     append_number_attribute(out, "y", plate.y);
@@ -44,9 +42,7 @@ void append_plate(std::string& out, const Plate& plate, std::string_view fill, s
     append_number_attribute(out, "rx", plate.rx);
     out += " fill=\"";
     out += fill;
-    out += '"';
-    out += mask;
-    out += "/>";
+    out += "\"/>";
 }
 
 // "<g transform=\"[mirror ]rotate(…)\" style=\"pointer-events:none\">": back-side
@@ -113,6 +109,12 @@ void append_text_element(std::string& out, const BoardText& t, const Lettering& 
 
 double font_size(const BoardText& t) { return std::fmax(t.height * 1.05, 0.4); }
 
+// The letters of a silkscreen plate take the board's own colour, so they read
+// as cut out of the plate. A mask would cut them out for real, but every mask
+// is a layer of its own for the browser, and thousands of them make each
+// repaint of a big board slow.
+constexpr std::string_view kLetterFill = "#161b22";
+
 }  // namespace
 
 std::string render_copper_text(const BoardText& t, std::string_view colour) {
@@ -141,18 +143,11 @@ std::string render_board_text(const BoardText& t) {
     const double bx = t.anchor == "start" ? t.x - p : t.anchor == "end" ? t.x - w + p : t.x - w / 2;
     const Plate plate{bx, t.y - h / 2, w, h, std::fmin(0.22 * fs, h / 2)};
 
-    const std::uint64_t k = knockout_counter.fetch_add(1);
-    std::string mask_id = "ko";
-    append_uint(mask_id, k);
-
     std::string out;
     out.reserve(600 + t.text.size() * 2);
     open_text_group(out, t);
-    out += "<mask id=\"" + mask_id + "\" maskContentUnits=\"userSpaceOnUse\">";
-    append_plate(out, plate, "#fff", "");
-    append_text_element(out, t, {fs, "#000"});
-    out += "</mask>";
-    append_plate(out, plate, t.side == 'B' ? "#c8ccd2" : "#ffffff", " mask=\"url(#" + mask_id + ")\"");
+    append_plate(out, plate, t.side == 'B' ? "#c8ccd2" : "#ffffff");
+    append_text_element(out, t, {fs, kLetterFill});
     out += "</g>";
     return out;
 }

@@ -36,6 +36,10 @@ test('hovering a pad shows its card, in embed mode without enrichment', async ()
   assert.deepEqual(rows, ['net+3V3', 'pad1.025×1.400 · roundrect · top', 'mpnRC0805FR-07330RL', 'lcscC17630']);
   assert.equal(await card.locator('#ci-enrich').textContent(), 'enrichment unavailable');
   assert.ok(await page.locator(pad('R1', '1')).evaluate((p) => p.classList.contains('pad-hl')));
+  // the outline is a copy above the drawing, which keeps its own look
+  const stroke = (selector) => page.locator(selector).evaluate((shape) => getComputedStyle(shape).stroke);
+  assert.equal(await stroke('#svgbox svg.lumo-lit .lumo-hover > .lumo-pad:not([data-ref]) > *'), 'rgb(255, 255, 255)');
+  assert.equal(await stroke(pad('R1', '1') + ' > *'), 'none');
   // a back pad, a via, then empty board
   await page.mouse.move(...Object.values(await centre(page, pad('Q1', '3'))));
   assert.match(await card.locator('.ci-row').nth(1).textContent(), / · rect · bottom$/);
@@ -45,6 +49,7 @@ test('hovering a pad shows its card, in embed mode without enrichment', async ()
   await page.mouse.move(5, 5);
   assert.equal(await card.evaluate((c) => c.style.display), 'none');
   assert.equal(await page.locator('.pad-hl').count(), 0);
+  assert.equal(await page.locator('.lumo-hover').count(), 0);
   assert.deepEqual(page.problems, []);
 });
 
@@ -202,7 +207,7 @@ test('a gesture moves the drawing and the lit copies together and lays both out 
   // the pointer still reaches the lit pad beneath its copy
   await page.mouse.move(at.x + 1, at.y);
   assert.equal(await page.locator('#card .ci-ref').textContent(), 'R1 · pad 1');
-  assert.equal(await page.locator('#svgbox svg.lumo-lit .lumo-hover .pad-hl').count(), 1, 'the outline shows over the shade');
+  assert.equal(await page.locator('#svgbox svg.lumo-lit .lumo-hover > .lumo-pad').count(), 1, 'the outline shows over the shade');
   // a drag moves both by a transform, the view box waits for the release
   const start = now.viewBox;
   await page.mouse.move(300, 300);
