@@ -23,14 +23,14 @@ const boards = given.length ? given
 const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const ms = (xs) => `${median(xs).toFixed(1)} ms (${xs.map((x) => x.toFixed(0)).join(', ')})`;
 
-// Runs in the page before its script: the time of the second frame after
-// the drawing enters the page, i.e. once the first frame with the board in
-// it has been painted.
+// Runs in the page before its script: the time at which the first frame
+// with the drawing in it has been painted and handed to the compositor (a
+// task queued from that frame's animation callback runs after its paint).
 function watchFirstPaint() {
   const seen = new MutationObserver(() => {
     if (!document.querySelector('#svgbox svg')) return;
     seen.disconnect();
-    requestAnimationFrame(() => requestAnimationFrame(() => { window.__painted = performance.now(); }));
+    requestAnimationFrame(() => setTimeout(() => { window.__painted = performance.now(); }, 0));
   });
   seen.observe(document, { childList: true, subtree: true });
 }

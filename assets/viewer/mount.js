@@ -6,15 +6,31 @@
   // attribute holding a javascript: link (animations included). Null when
   // the text is not an SVG document.
   function safeSvg(svgText) {
-    var doc = new DOMParser().parseFromString(String(svgText || ''), 'image/svg+xml');
+    var text = String(svgText || '');
+    var doc = new DOMParser().parseFromString(text, 'image/svg+xml');
     var root = doc.documentElement;
     if (!root || root.localName !== 'svg' || doc.getElementsByTagName('parsererror').length) return null;
     var banned = root.querySelectorAll('script, foreignObject');
     for (var b = 0; b < banned.length; b++) banned[b].remove();
-    disarm(root);
-    var all = root.getElementsByTagName('*');
-    for (var i = 0; i < all.length; i++) disarm(all[i]);
+    if (mayRunScript(text)) {
+      disarm(root);
+      var all = root.getElementsByTagName('*');
+      for (var i = 0; i < all.length; i++) disarm(all[i]);
+    }
     return document.adoptNode(root);
+  }
+
+  // Whether any attribute of the text could be a handler or a link to script:
+  // a name starting with "on", the letters of "javascript" (with the spaces
+  // and controls a browser skips in a link allowed between them), or a
+  // character reference or document type, which could spell either. Looking
+  // at every attribute of a big drawing takes seconds; a drawing with none of
+  // these holds nothing to remove.
+  var MAY_HANDLE = /[\s"'\/:]on[^\s=>\/]*\s*=/i;
+  var MAY_LINK = /j[\x00-\x20]*a[\x00-\x20]*v[\x00-\x20]*a[\x00-\x20]*s[\x00-\x20]*c[\x00-\x20]*r[\x00-\x20]*i[\x00-\x20]*p[\x00-\x20]*t|&#|<!DOCTYPE|<!ENTITY/i;
+
+  function mayRunScript(text) {
+    return MAY_HANDLE.test(text) || MAY_LINK.test(text);
   }
 
   // Removes an element's on* handlers and javascript: links. Only a value
@@ -32,8 +48,13 @@
 
   // Shows a drawing with its metadata and name. Everything from the last
   // board goes: the selection and its pin, the chip, the search and the card.
-  // The first drawing of the page takes up the view the address names.
+  // The first drawing of the page takes up the view the address names. The
+  // board is painted first: the net list, BOM and search entries, which take
+  // a big board a while, are built once the drawing is on screen.
+  var mounts = 0;
+
   function mount(svgText, meta, name) {
+    var mounted = ++mounts;
     S.meta = meta || { net_names: {}, components: [] };
     S.name = name ? String(name) : '';
     S.pinned = null;
@@ -50,9 +71,9 @@
     pointers = {};
     gesture = null;
     indexItems(box);
-    index = boardEntries();
+    index = [];
     setTitle();
-    if (!svg) return;
+    if (!svg) { buildLists(); return; }
     svg.removeAttribute('width');
     svg.removeAttribute('height');
     svg.style.width = '100%';
@@ -64,11 +85,27 @@
     drawView();
     wirePointer(svg);
     buildLayers();
-    buildNets();
-    buildBom();
     writeStat();
     buildSchPanel();
     if (!hashRestored) applyHash();
     hashRestored = true;
-    stateChanged();
+    afterPaint(function () {
+      if (mounted !== mounts) return;  // a newer board came first
+      buildLists();
+      stateChanged();
+    });
+  }
+
+  // The search entries, net list and BOM of the mounted board.
+  function buildLists() {
+    index = boardEntries();
+    buildNets();
+    markRows(S.pinned && S.pinned.net ? S.pinned.net : null);
+    buildBom();
+    indexSheets();
+  }
+
+  // Runs `fn` once the next frame has been painted.
+  function afterPaint(fn) {
+    requestAnimationFrame(function () { setTimeout(fn, 0); });
   }

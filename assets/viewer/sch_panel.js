@@ -21,6 +21,13 @@
     if (!list) return;
     buildSheets(list);
     writeSchStat(list);
+  }
+
+  // The search entries of a schematic, once the board's are built: each part
+  // once, and the sheets.
+  function indexSheets() {
+    var list = sheets();
+    if (!list) return;
     var seen = {};
     index = index.filter(function (entry) {  // one entry per part, however many units it places
       if (entry.kind !== 'part') return true;

@@ -128,6 +128,23 @@ test('a posted drawing is mounted as SVG without anything that runs script', asy
     };
   });
   assert.deepEqual(left, { banned: 0, handlers: [], links: [], kept: 'https://example.test/' });
+
+  // links spelled through character references or a document type's entity
+  const spelled = [
+    '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><a id="spelled" href="&#106;ava&#x73;cript:window.__ran=5">' +
+      '<rect id="mark" width="9" height="9"/></a></svg>',
+    '<!DOCTYPE svg [<!ENTITY go "javascript:window.__ran=6">]><svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10">' +
+      '<a id="spelled" href="&go;"><rect id="mark" width="9" height="9"/></a></svg>',
+  ];
+  for (const text of spelled) {
+    await post({ name: 'spelled', svg: text });
+    await page.goto(base);
+    await page.waitForSelector('#svgbox svg #mark');
+    assert.equal(await page.locator('#spelled').getAttribute('href'), null, text);
+    await page.click('#mark');
+    await page.waitForTimeout(200);
+    assert.equal(await page.evaluate(() => window.__ran), undefined, text);
+  }
   await page.close();
 });
 
