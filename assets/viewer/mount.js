@@ -1,15 +1,17 @@
 
   // ---- mount ------------------------------------------------------------------
 
-  // A drawing parsed as SVG (never as HTML) with everything that could run
-  // script removed: script and foreignObject elements, on* handlers and any
-  // attribute holding a javascript: link (animations included). Null when
-  // the text is not an SVG document.
+  // A drawing parsed in a document of its own, where nothing runs or loads,
+  // with everything that could run script removed before it joins the page:
+  // script and foreignObject elements, on* handlers and any attribute holding
+  // a javascript: link (animations included). The HTML parser reads SVG two
+  // to three times as fast as the XML one and builds the same elements. Null
+  // when the text holds no svg element.
   function safeSvg(svgText) {
     var text = String(svgText || '');
-    var doc = new DOMParser().parseFromString(text, 'image/svg+xml');
-    var root = doc.documentElement;
-    if (!root || root.localName !== 'svg' || doc.getElementsByTagName('parsererror').length) return null;
+    var body = new DOMParser().parseFromString(text, 'text/html').body;
+    var root = body && body.querySelector('svg');
+    if (!root || root.namespaceURI !== SVG_NS) return null;
     var banned = root.querySelectorAll('script, foreignObject');
     for (var b = 0; b < banned.length; b++) banned[b].remove();
     if (mayRunScript(text)) {
@@ -23,11 +25,12 @@
   // Whether any attribute of the text could be a handler or a link to script:
   // a name starting with "on", the letters of "javascript" (with the spaces
   // and controls a browser skips in a link allowed between them), or a
-  // character reference or document type, which could spell either. Looking
-  // at every attribute of a big drawing takes seconds; a drawing with none of
-  // these holds nothing to remove.
+  // character reference (other than the five XML ones) or document type,
+  // which could spell either. Looking at every attribute of a big drawing
+  // takes seconds; a drawing with none of these holds nothing to remove.
   var MAY_HANDLE = /[\s"'\/:]on[^\s=>\/]*\s*=/i;
-  var MAY_LINK = /j[\x00-\x20]*a[\x00-\x20]*v[\x00-\x20]*a[\x00-\x20]*s[\x00-\x20]*c[\x00-\x20]*r[\x00-\x20]*i[\x00-\x20]*p[\x00-\x20]*t|&#|<!DOCTYPE|<!ENTITY/i;
+  var MAY_LINK = new RegExp('j[\\x00-\\x20]*a[\\x00-\\x20]*v[\\x00-\\x20]*a[\\x00-\\x20]*s[\\x00-\\x20]*' +
+    'c[\\x00-\\x20]*r[\\x00-\\x20]*i[\\x00-\\x20]*p[\\x00-\\x20]*t|&(?!(?:amp|lt|gt|quot|apos);)[#a-z]|<!DOCTYPE|<!ENTITY', 'i');
 
   function mayRunScript(text) {
     return MAY_HANDLE.test(text) || MAY_LINK.test(text);

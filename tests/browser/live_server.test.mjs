@@ -129,12 +129,12 @@ test('a posted drawing is mounted as SVG without anything that runs script', asy
   });
   assert.deepEqual(left, { banned: 0, handlers: [], links: [], kept: 'https://example.test/' });
 
-  // links spelled through character references or a document type's entity
+  // links spelled through character references
   const spelled = [
     '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><a id="spelled" href="&#106;ava&#x73;cript:window.__ran=5">' +
       '<rect id="mark" width="9" height="9"/></a></svg>',
-    '<!DOCTYPE svg [<!ENTITY go "javascript:window.__ran=6">]><svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10">' +
-      '<a id="spelled" href="&go;"><rect id="mark" width="9" height="9"/></a></svg>',
+    '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><a id="spelled" href="jav&Tab;ascript&colon;window.__ran=6">' +
+      '<rect id="mark" width="9" height="9"/></a></svg>',
   ];
   for (const text of spelled) {
     await post({ name: 'spelled', svg: text });
