@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "common/http_limits.h"
 #include "kicad_service/export_route.h"
 
 namespace lumo {
@@ -20,7 +21,6 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
-constexpr std::uint64_t kBodyLimit = 256ull * 1024 * 1024;
 constexpr int kMaxConnections = 32;
 constexpr int kReadTimeoutSeconds = 60;
 
@@ -49,7 +49,7 @@ void serve_connection(tcp::socket socket, PlotCache& cache) {
     beast::flat_buffer buffer;
     for (bool keep_alive = true; keep_alive;) {
         http::request_parser<http::string_body> parser;
-        parser.body_limit(kBodyLimit);
+        parser.body_limit(kRequestBodyLimit);
         beast::error_code ec;
         http::read_header(socket, buffer, parser, ec);
         if (!ec && beast::iequals(parser.get()[http::field::expect], "100-continue"))

@@ -9,15 +9,13 @@
 
 #include <boost/beast/http.hpp>
 
+#include "common/http_limits.h"
 #include "server/routes.h"
 #include "server/server_stores.h"
 
 namespace lumo {
 
 using HttpRequest = boost::beast::http::request<boost::beast::http::string_body>;
-
-// Board texts can be tens of megabytes; past this a request is refused with 413.
-constexpr std::uint64_t kRequestBodyLimit = 256ull * 1024 * 1024;
 
 struct RequestTarget {
     std::string_view path, query;
