@@ -86,6 +86,7 @@
     S.vb = vb.slice();
     S.vb0 = vb.slice();
     drawView();
+    ensureLitLayer();  // made now, so the first lighting adds no layer to the page
     wirePointer(svg);
     buildLayers();
     writeStat();

@@ -73,7 +73,7 @@ export async function centre(page, selector) {
 // The drawing's view box once it is laid out sharp: a gesture moves the
 // drawing and sets its view box when it comes to rest.
 export async function viewBox(page) {
-  await page.waitForSelector('#svgbox svg:not(.lumo-moving)', { timeout: 5000 });
+  await page.waitForFunction(() => !document.querySelector('#svgbox svg').classList.contains('lumo-moving'), null, { timeout: 5000 });
   return page.evaluate(() => document.querySelector('#svgbox svg').getAttribute('viewBox').split(' ').map(Number));
 }
 
