@@ -22,4 +22,12 @@ struct QuoteMemo {
 bool walk_field(const FieldSteps& steps, std::string_view text, std::size_t head, std::size_t at, PatternMatch& match,
                 QuoteMemo& quotes);
 
+// Whether the text at `at`, where the head's literal stands, can start a match.
+bool head_fits(const PatternHead& head, std::string_view text, std::size_t at);
+
+// Whether a match of `pattern`, which must have a hand matcher, begins exactly
+// at `at`; fills `match` when it does. `quotes` may be shared by every call on
+// one text.
+bool field_at(const Pattern& pattern, std::string_view text, std::size_t at, PatternMatch& match, QuoteMemo& quotes);
+
 }  // namespace lumo

@@ -1,7 +1,5 @@
 #include "common/pattern.h"
 
-#include "common/ascii.h"
-
 #include <re2/re2.h>
 
 #include <algorithm>
@@ -24,17 +22,6 @@ std::optional<PatternMatch> to_match(const re2::StringPiece* pieces, int group_c
     for (int i = 0; i <= group_count; ++i)
         match->spans[static_cast<std::size_t>(i)] = std::string_view(pieces[i].data(), pieces[i].size());
     return match;
-}
-
-// Whether the text at `at` (where the head's literal stands) can start a match.
-bool head_fits(const PatternHead& head, std::string_view text, std::size_t at) {
-    std::size_t i = at + head.literal.size();
-    if (head.space_follows) {
-        if (i >= text.size() || !is_kicad_space(text[i])) return false;
-        while (i < text.size() && is_kicad_space(text[i])) ++i;
-    }
-    if (head.first_of_rest.empty()) return true;
-    return i < text.size() && head.first_of_rest.find(text[i]) != std::string_view::npos;
 }
 
 bool anchored_match(const re2::RE2& regex, std::string_view text, re2::StringPiece* pieces, int count) {
