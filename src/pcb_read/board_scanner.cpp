@@ -1,5 +1,7 @@
 #include "pcb_read/board_scanner.h"
 
+#include <algorithm>
+
 #include "pcb_read/block_fields.h"
 #include "pcb_read/board_structure.h"
 #include "pcb_read/board_patterns.h"
@@ -111,6 +113,15 @@ BoardModel scan_board(std::string_view text) {
     auto walked = walk_board_structure(text);
     const BoardStructure structure = walked ? std::move(*walked) : search_board_structure(text);
     BoardModel model;
+    // Room for the items whose number the blocks tell, so that the lists are
+    // never copied while they grow, nor left with up to twice the room they need.
+    model.tracks.reserve(structure.items[kind_index(kBoardItemKinds, "segment")].size());
+    model.track_arcs.reserve(structure.items[kind_index(kBoardItemKinds, "arc")].size());
+    model.vias.reserve(structure.items[kind_index(kBoardItemKinds, "via")].size());
+    model.components.reserve(structure.footprints.size());
+    constexpr std::uint8_t kPad = kind_index(kFootprintItemKinds, "pad");
+    model.pads.reserve(static_cast<std::size_t>(std::count_if(structure.footprint_items.begin(), structure.footprint_items.end(),
+                                                              [](const KindBlock& item) { return item.kind == kPad; })));
     const Scan scan{board_patterns(), structure.nets, model};
     // Kinds in this order, items of one kind in text order.
     using Reader = void (*)(const Scan&, std::string_view);

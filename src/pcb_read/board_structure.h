@@ -21,6 +21,14 @@ inline constexpr std::string_view kBoardItemKinds[] = {"segment", "arc",     "vi
 inline constexpr std::string_view kFootprintItemKinds[] = {"fp_line", "fp_rect", "fp_poly",  "fp_circle",
                                                            "fp_arc",  "fp_text", "property", "pad"};
 
+// The index of `name` in a list of kinds.
+template <std::size_t N>
+consteval std::uint8_t kind_index(const std::string_view (&kinds)[N], std::string_view name) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (kinds[i] == name) return static_cast<std::uint8_t>(i);
+    throw "no such kind";
+}
+
 // A block and the index of its keyword in its list of kinds.
 struct KindBlock {
     std::uint8_t kind;
