@@ -173,16 +173,6 @@ bool walk_field(const FieldSteps& steps, std::string_view text, std::size_t head
     return true;
 }
 
-bool head_fits(const PatternHead& head, std::string_view text, std::size_t at) {
-    std::size_t i = at + head.literal.size();
-    if (head.space_follows) {
-        if (i >= text.size() || !is_kicad_space(text[i])) return false;
-        while (i < text.size() && is_kicad_space(text[i])) ++i;
-    }
-    if (head.first_of_rest.empty()) return true;
-    return i < text.size() && head.first_of_rest.find(text[i]) != std::string_view::npos;
-}
-
 bool field_at(const Pattern& pattern, std::string_view text, std::size_t at, PatternMatch& match, QuoteMemo& quotes) {
     const std::string_view literal = pattern.head.literal;
     return text.size() - at >= literal.size() && same_bytes(text.data() + at, literal.data(), literal.size()) &&

@@ -60,23 +60,29 @@ double rounded_thousandths(double value) {
 
 }  // namespace
 
-void append_fixed3(std::string& out, double value) {
+char* write_short_fixed3(char* p, double value) {
     const double magnitude = std::fabs(value);
-    if (!(magnitude < 1e12)) {  // also NaN and infinities
-        append_fixed_general(out, value, 3);
-        return;
-    }
+    if (!(magnitude < 1e12)) return nullptr;  // also NaN and infinities
     const auto thousandths = static_cast<std::uint64_t>(std::fabs(magnitude < 1e-6 ? 0.0 : rounded_thousandths(value)));
-    char buffer[32];
-    char* p = buffer;
     if (std::signbit(value)) *p++ = '-';  // printf keeps the sign of values that round to zero
-    p = std::to_chars(p, buffer + sizeof buffer, thousandths / 1000).ptr;
+    // The whole part's digits, last first, then in order: board numbers have a few.
+    char digits[16];
+    int count = 0;
+    for (std::uint64_t whole = thousandths / 1000; count == 0 || whole != 0; whole /= 10)
+        digits[count++] = static_cast<char>('0' + whole % 10);
+    while (count > 0) *p++ = digits[--count];
     const auto fraction = static_cast<unsigned>(thousandths % 1000);
     p[0] = '.';
     p[1] = static_cast<char>('0' + fraction / 100);
     p[2] = static_cast<char>('0' + fraction / 10 % 10);
     p[3] = static_cast<char>('0' + fraction % 10);
-    out.append(buffer, static_cast<std::size_t>(p + 4 - buffer));
+    return p + 4;
+}
+
+void append_fixed3(std::string& out, double value) {
+    char buffer[kShortFixed3Size];
+    if (char* end = write_short_fixed3(buffer, value)) out.append(buffer, static_cast<std::size_t>(end - buffer));
+    else append_fixed_general(out, value, 3);
 }
 
 void append_fixed2(std::string& out, double value) { append_fixed_general(out, value, 2); }

@@ -65,19 +65,23 @@ const Keyword* keyword_at(std::string_view text, std::size_t open) {
     return nullptr;
 }
 
-// A "(" not yet closed, and the block it starts when it is one.
+// A block not yet closed, at `depth` parentheses deep.
 struct Open {
     std::size_t at;
+    std::size_t depth;
     std::uint32_t slot = 0;  // where its block goes in the list of its role
     Role role = Role::other;
     std::uint8_t kind = 0;
 };
 
+// Only the blocks of interest are kept open: a ")" closes one when the
+// depth it brings back is that block's own.
 struct Walk {
     std::string_view text;
     BoardStructure& out;
     NetTableBuilder nets;
     std::vector<Open> opens;
+    std::size_t depth = 0;
     std::array<bool, std::size(kBoardItemKinds)> board_item_open{};
     std::array<bool, std::size(kFootprintItemKinds)> footprint_item_open{};
     int board_items_open = 0;
@@ -86,39 +90,38 @@ struct Walk {
     bool usual = true;
 };
 
-void open_footprint(Walk& w, Open& open) {
-    const std::size_t at = open.at;
+void open_footprint(Walk& w, std::size_t at) {
     const bool after_space = at == 0 || is_kicad_space(w.text[at - 1]) || at == w.last_footprint_end;
     if (w.board_items_open > 0 || !after_space) w.usual = false;
     w.in_footprint = true;
-    open.role = Role::footprint;
-    open.slot = static_cast<std::uint32_t>(w.out.footprints.size());
+    w.opens.push_back(Open{at, w.depth, static_cast<std::uint32_t>(w.out.footprints.size()), Role::footprint});
     w.out.footprints.push_back(FootprintBlocks{{}, w.out.footprint_items.size(), 0});
 }
 
-void open_block(Walk& w, Open& open) {
-    const Keyword* keyword = keyword_at(w.text, open.at);
+void open_block(Walk& w, std::size_t at) {
+    const Keyword* keyword = keyword_at(w.text, at);
     if (!keyword) return;
     const std::uint8_t kind = keyword->kind;
     switch (keyword->role) {
         case Role::footprint:
-            if (!w.in_footprint) open_footprint(w, open);
+            if (!w.in_footprint) open_footprint(w, at);
             break;
         case Role::board_item:
             if (w.in_footprint || w.board_item_open[kind]) break;
             w.board_item_open[kind] = true;
             ++w.board_items_open;
-            open = Open{open.at, static_cast<std::uint32_t>(w.out.items[kind].size()), Role::board_item, kind};
+            w.opens.push_back(Open{at, w.depth, static_cast<std::uint32_t>(w.out.items[kind].size()), Role::board_item, kind});
             w.out.items[kind].emplace_back();
             break;
         case Role::footprint_item:
             if (!w.in_footprint || w.footprint_item_open[kind]) break;
             w.footprint_item_open[kind] = true;
-            open = Open{open.at, static_cast<std::uint32_t>(w.out.footprint_items.size()), Role::footprint_item, kind};
+            w.opens.push_back(
+                Open{at, w.depth, static_cast<std::uint32_t>(w.out.footprint_items.size()), Role::footprint_item, kind});
             w.out.footprint_items.push_back(KindBlock{kind, {}});
             break;
         case Role::net:
-            add_net_group(w.nets, w.text, open.at);
+            add_net_group(w.nets, w.text, at);
             break;
         case Role::other:
             break;
@@ -154,20 +157,21 @@ std::optional<BoardStructure> walk_board_structure(std::string_view text) {
     std::optional<BoardStructure> out(std::in_place);
     out->items.resize(std::size(kBoardItemKinds));
     Walk w{text, *out, {}, {}};
-    w.opens.reserve(64);
+    w.opens.reserve(16);
     for_each_paren(text, 0, [&](std::size_t at) {
         if (text[at] == '(') {
-            Open open{at};
-            open_block(w, open);
-            w.opens.push_back(open);
-        } else if (!w.opens.empty()) {  // a ")" that closes nothing ends no block
-            const Open open = w.opens.back();
-            w.opens.pop_back();
-            close_block(w, open, at);
+            ++w.depth;
+            if (at + 1 < text.size() && kRuns[static_cast<unsigned char>(text[at + 1])].end != 0) open_block(w, at);
+        } else if (w.depth > 0) {  // a ")" that closes nothing ends no block
+            if (!w.opens.empty() && w.opens.back().depth == w.depth) {
+                close_block(w, w.opens.back(), at);
+                w.opens.pop_back();
+            }
+            --w.depth;
         }
         return w.usual;
     });
-    if (!w.usual || !w.opens.empty()) return std::nullopt;
+    if (!w.usual || w.depth != 0) return std::nullopt;
     out->nets = finish_net_table(w.nets);
     return out;
 }
