@@ -5,9 +5,7 @@
 namespace lumo {
 
 std::optional<std::string_view> child(std::string_view block, std::string_view keyword) {
-    for (std::string_view c : child_blocks(block))
-        if (block_keyword(c) == keyword) return c;
-    return std::nullopt;
+    return first_child(block, keyword);
 }
 
 std::vector<std::string_view> children(std::string_view block, std::string_view keyword) {

@@ -223,8 +223,9 @@ std::string unquoted(std::string_view text, std::size_t open, std::size_t end) {
     return out;
 }
 
-// Calls `child(start, end)` for every block one level inside `block` and
-// `atom(start, end)` for every word or quoted text of its own level.
+// Calls `child(start, end)` for every block one level inside `block`, until
+// it returns false, and `atom(start, end)` for every word or quoted text of
+// its own level.
 template <class Child, class Atom>
 void walk_level(std::string_view block, Child&& child, Atom&& atom) {
     int depth = 0;
@@ -240,7 +241,7 @@ void walk_level(std::string_view block, Child&& child, Atom&& atom) {
             ++i;
         } else if (c == ')') {
             if (depth == 0) return;
-            if (--depth == 0) child(child_start, i + 1);
+            if (--depth == 0 && !child(child_start, i + 1)) return;
             ++i;
         } else if (is_separator(c, true)) {
             ++i;
@@ -259,9 +260,21 @@ void walk_level(std::string_view block, Child&& child, Atom&& atom) {
 
 std::vector<std::string_view> child_blocks(std::string_view block) {
     std::vector<std::string_view> children;
-    walk_level(block, [&](std::size_t s, std::size_t e) { children.push_back(block.substr(s, e - s)); },
+    walk_level(block, [&](std::size_t s, std::size_t e) { return children.push_back(block.substr(s, e - s)), true; },
                [](std::size_t, std::size_t) {});
     return children;
+}
+
+std::optional<std::string_view> first_child(std::string_view block, std::string_view keyword) {
+    std::optional<std::string_view> found;
+    walk_level(block,
+               [&](std::size_t s, std::size_t e) {
+                   const std::string_view c = block.substr(s, e - s);
+                   if (block_keyword(c) == keyword) found = c;
+                   return !found;
+               },
+               [](std::size_t, std::size_t) {});
+    return found;
 }
 
 std::string_view block_keyword(std::string_view block) {
@@ -274,7 +287,7 @@ std::string_view block_keyword(std::string_view block) {
 
 std::vector<std::string> block_atoms(std::string_view block) {
     std::vector<std::string> atoms;
-    walk_level(block, [](std::size_t, std::size_t) {},
+    walk_level(block, [](std::size_t, std::size_t) { return true; },
                [&](std::size_t s, std::size_t e) {
                    atoms.push_back(block[s] == '"' ? unquoted(block, s, e) : std::string(block.substr(s, e - s)));
                });

@@ -41,6 +41,10 @@ bool has_bare_word(std::string_view block, std::string_view word);
 // one opens nothing; an unterminated child ends the list.
 std::vector<std::string_view> child_blocks(std::string_view block);
 
+// The first of child_blocks(block) whose keyword is `keyword`, found without
+// listing the others.
+std::optional<std::string_view> first_child(std::string_view block, std::string_view keyword);
+
 // The keyword of a block: (wire (pts …)) gives "wire".
 std::string_view block_keyword(std::string_view block);
 
