@@ -54,7 +54,10 @@ Pattern compile_pattern(const char* regex, PatternHead head, FieldSteps steps) {
     return Pattern{head, compiled, compiled->NumberOfCapturingGroups(), std::move(steps)};
 }
 
-std::optional<PatternMatch> find_match(const Pattern& pattern, std::string_view text, std::size_t from) {
+namespace {
+
+// The search of a pattern without a hand matcher.
+std::optional<PatternMatch> regex_find(const Pattern& pattern, std::string_view text, std::size_t from) {
     const re2::RE2& regex = *pattern.regex;
     re2::StringPiece pieces[kMaxGroups + 1];
     const int count = pattern.group_count + 1;
@@ -64,14 +67,10 @@ std::optional<PatternMatch> find_match(const Pattern& pattern, std::string_view 
             return std::nullopt;
         return to_match(pieces, pattern.group_count);
     }
-    QuoteMemo quotes;
-    std::optional<PatternMatch> match(std::in_place);
     while (from < text.size()) {
         const std::size_t at = find_literal(text, pattern.head.literal, from);
         if (at == std::string_view::npos) return std::nullopt;
-        if (head_fits(pattern.head, text, at) && !pattern.steps.empty()) {
-            if (walk_field(pattern.steps, text, at, at + pattern.head.literal.size(), *match, quotes)) return match;
-        } else if (head_fits(pattern.head, text, at)) {
+        if (head_fits(pattern.head, text, at)) {
             const std::string_view rest = text.substr(at);
             if (window_match(regex, rest, pieces, count)) return to_match(pieces, pattern.group_count);
             // The window did not settle it, and a match may reach far past it: one
@@ -81,6 +80,23 @@ std::optional<PatternMatch> find_match(const Pattern& pattern, std::string_view 
             if (!unanchored_match(regex, rest, pieces, count)) return std::nullopt;
             return to_match(pieces, pattern.group_count);
         }
+        from = at + 1;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<PatternMatch> find_match(const Pattern& pattern, std::string_view text, std::size_t from) {
+    if (pattern.steps.empty() || pattern.head.literal.empty()) return regex_find(pattern, text, from);
+    QuoteMemo quotes;
+    std::optional<PatternMatch> match(std::in_place);
+    while (from < text.size()) {
+        const std::size_t at = find_literal(text, pattern.head.literal, from);
+        if (at == std::string_view::npos) return std::nullopt;
+        if (head_fits(pattern.head, text, at) &&
+            walk_field(pattern.steps, text, at, at + pattern.head.literal.size(), *match, quotes))
+            return match;
         from = at + 1;
     }
     return std::nullopt;
