@@ -36,6 +36,9 @@ std::string atom(std::string_view block, std::size_t index) {
 }
 
 bool has_flag(std::string_view block, std::string_view word) {
+    // Neither a word of the block nor a child's keyword can be `word` when its
+    // text is nowhere in the block, unless a quoted text spells it with escapes.
+    if (block.find(word) == std::string_view::npos && block.find('\\') == std::string_view::npos) return false;
     for (const std::string& a : block_atoms(block))
         if (a == word) return true;
     const auto c = child(block, word);
