@@ -153,6 +153,9 @@ TEST(ChildBlocks, OneLevelDownQuotedTextsSkippedUnterminatedChildEndsTheList) {
         for (auto child : child_blocks(c.block)) children.emplace_back(child);
         EXPECT_EQ(children, c.children) << c.block;
         EXPECT_EQ(block_atoms(c.block), c.atoms) << c.block;
+        for (std::size_t i = 0; i <= c.atoms.size(); ++i)
+            EXPECT_EQ(nth_atom(c.block, i), i < c.atoms.size() ? std::optional<std::string>(c.atoms[i]) : std::nullopt)
+                << c.block << " atom " << i;
     }
     const std::string_view symbol = "(symbol (at 1 2) (property \"a\" \"(at 9 9)\") (at 3 4) (unit (at 5 6)))";
     EXPECT_EQ(first_child(symbol, "at"), "(at 1 2)");

@@ -18,8 +18,8 @@ std::vector<std::string_view> children(std::string_view block, std::string_view 
 double child_number(std::string_view block, std::string_view keyword, std::size_t index, double otherwise) {
     const auto c = child(block, keyword);
     if (!c) return otherwise;
-    const std::vector<std::string> atoms = block_atoms(*c);
-    return index < atoms.size() ? read_number(std::string_view(atoms[index])) : otherwise;
+    const auto number = nth_atom(*c, index);
+    return number ? read_number(std::string_view(*number)) : otherwise;
 }
 
 std::optional<Point> child_point(std::string_view block, std::string_view keyword) {
@@ -30,10 +30,7 @@ std::optional<Point> child_point(std::string_view block, std::string_view keywor
     return Point{read_number(std::string_view(atoms[1])), read_number(std::string_view(atoms[2]))};
 }
 
-std::string atom(std::string_view block, std::size_t index) {
-    std::vector<std::string> atoms = block_atoms(block);
-    return index < atoms.size() ? std::move(atoms[index]) : std::string();
-}
+std::string atom(std::string_view block, std::size_t index) { return nth_atom(block, index).value_or(std::string()); }
 
 bool has_flag(std::string_view block, std::string_view word) {
     // Neither a word of the block nor a child's keyword can be `word` when its

@@ -227,38 +227,6 @@ std::string unquoted(std::string_view text, std::size_t open, std::size_t end) {
     return out;
 }
 
-// Calls `child(start, end)` for every block one level inside `block` and
-// `atom(start, end)` for every word or quoted text of its own level.
-template <class Child, class Atom>
-void walk_level(std::string_view block, Child&& child, Atom&& atom) {
-    int depth = 0;
-    std::size_t child_start = 0;
-    for (std::size_t i = 1; i < block.size();) {
-        const char c = block[i];
-        if (c == '"') {
-            const std::size_t end = after_quoted(block, i);
-            if (depth == 0) atom(i, end);
-            i = end;
-        } else if (c == '(') {
-            if (depth++ == 0) child_start = i;
-            ++i;
-        } else if (c == ')') {
-            if (depth == 0) return;
-            if (--depth == 0) child(child_start, i + 1);
-            ++i;
-        } else if (is_separator(c, true)) {
-            ++i;
-        } else {
-            std::size_t end = i;
-            while (end < block.size() && block[end] != '(' && block[end] != ')' && block[end] != '"' &&
-                   !is_separator(block[end], true))
-                ++end;
-            if (depth == 0) atom(i, end);
-            i = end;
-        }
-    }
-}
-
 // The first "(", ")" or quote at or after `from`, or the text's end. Words
 // and white space hold none of them, so the children of a block are found
 // from these alone; sixteen bytes are looked at a time.
@@ -275,6 +243,40 @@ std::size_t next_structural(std::string_view text, std::size_t from) {
 #endif
     while (i < text.size() && text[i] != '(' && text[i] != ')' && text[i] != '"') ++i;
     return i;
+}
+
+// Calls `child(start, end)` for every block one level inside `block` and
+// `atom(start, end)` for every word or quoted text of its own level, until
+// `atom` returns false.
+template <class Child, class Atom>
+void walk_level(std::string_view block, Child&& child, Atom&& atom) {
+    int depth = 0;
+    std::size_t child_start = 0;
+    for (std::size_t i = 1; i < block.size();) {
+        if (depth > 0 && (i = next_structural(block, i)) == block.size()) return;  // inside a child only these count
+        const char c = block[i];
+        if (c == '"') {
+            const std::size_t end = after_quoted(block, i);
+            if (depth == 0 && !atom(i, end)) return;
+            i = end;
+        } else if (c == '(') {
+            if (depth++ == 0) child_start = i;
+            ++i;
+        } else if (c == ')') {
+            if (depth == 0) return;
+            if (--depth == 0) child(child_start, i + 1);
+            ++i;
+        } else if (is_separator(c, true)) {
+            ++i;
+        } else {
+            std::size_t end = i;
+            while (end < block.size() && block[end] != '(' && block[end] != ')' && block[end] != '"' &&
+                   !is_separator(block[end], true))
+                ++end;
+            if (depth == 0 && !atom(i, end)) return;
+            i = end;
+        }
+    }
 }
 
 // Calls `child(start, end)` for every block one level inside `block`, as
@@ -329,8 +331,21 @@ std::vector<std::string> block_atoms(std::string_view block) {
     walk_level(block, [](std::size_t, std::size_t) {},
                [&](std::size_t s, std::size_t e) {
                    atoms.push_back(block[s] == '"' ? unquoted(block, s, e) : std::string(block.substr(s, e - s)));
+                   return true;
                });
     return atoms;
+}
+
+std::optional<std::string> nth_atom(std::string_view block, std::size_t index) {
+    std::optional<std::string> found;
+    std::size_t seen = 0;
+    walk_level(block, [](std::size_t, std::size_t) {},
+               [&](std::size_t s, std::size_t e) {
+                   if (seen++ < index) return true;
+                   found = block[s] == '"' ? unquoted(block, s, e) : std::string(block.substr(s, e - s));
+                   return false;
+               });
+    return found;
 }
 
 double read_number(std::optional<std::string_view> group) {

@@ -5,6 +5,7 @@
 // input text.
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -52,6 +53,10 @@ std::string_view block_keyword(std::string_view block);
 // (pin passive line (at 0 0) "x") gives pin, passive, line, x. Quoted texts
 // have KiCad's escapes resolved (\n, \t, \", \\).
 std::vector<std::string> block_atoms(std::string_view block);
+
+// block_atoms(block)[index], without making the atoms after it; nothing when
+// there are not that many.
+std::optional<std::string> nth_atom(std::string_view block, std::size_t index);
 
 // A captured decimal number ("-1.5", "5.", ".5"); 0 when the group is absent
 // or is not a number as a whole ("1.2.3", ".").
