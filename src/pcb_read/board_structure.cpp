@@ -46,6 +46,26 @@ constexpr std::array<KeywordRun, 256> make_runs() {
 
 constexpr std::array<KeywordRun, 256> kRuns = make_runs();
 
+// The first two letters of the keywords, one bit per pair: most groups
+// ("(at", "(start", "(xy") are passed over on this alone.
+constexpr std::array<std::uint64_t, 1024> make_pairs() {
+    std::array<std::uint64_t, 1024> pairs{};
+    for (const Keyword& k : kKeywords) {
+        const unsigned pair = static_cast<unsigned char>(k.name[0]) << 8 | static_cast<unsigned char>(k.name[1]);
+        pairs[pair / 64] |= std::uint64_t{1} << (pair % 64);
+    }
+    return pairs;
+}
+
+constexpr std::array<std::uint64_t, 1024> kPairs = make_pairs();
+
+// Whether the two bytes after the "(" at `open` begin some keyword.
+bool may_start_keyword(std::string_view text, std::size_t open) {
+    if (open + 2 >= text.size()) return false;
+    const unsigned pair = static_cast<unsigned char>(text[open + 1]) << 8 | static_cast<unsigned char>(text[open + 2]);
+    return (kPairs[pair / 64] >> (pair % 64) & 1) != 0;
+}
+
 constexpr bool is_keyword_letter(char c) { return (c >= 'a' && c <= 'z') || c == '_'; }
 
 // The keyword after the "(" at `open` when it is one of kKeywords followed
@@ -161,7 +181,7 @@ std::optional<BoardStructure> walk_board_structure(std::string_view text) {
     for_each_paren(text, 0, [&](std::size_t at) {
         if (text[at] == '(') {
             ++w.depth;
-            if (at + 1 < text.size() && kRuns[static_cast<unsigned char>(text[at + 1])].end != 0) open_block(w, at);
+            if (may_start_keyword(text, at)) open_block(w, at);
         } else if (w.depth > 0) {  // a ")" that closes nothing ends no block
             if (!w.opens.empty() && w.opens.back().depth == w.depth) {
                 close_block(w, w.opens.back(), at);
