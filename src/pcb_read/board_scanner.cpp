@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "pcb_read/block_fields.h"
-#include "pcb_read/board_structure.h"
 #include "pcb_read/board_patterns.h"
+#include "pcb_read/board_structure.h"
 #include "pcb_read/footprint_reader.h"
 #include "pcb_read/graphic_routing.h"
 #include "pcb_read/nets.h"
@@ -107,14 +107,9 @@ void read_gr_text(const Scan& s, std::string_view block) {
     if (placed) (silk ? s.model.silk_texts : s.model.copper_texts).push_back(std::move(*placed));
 }
 
-}  // namespace
-
-BoardModel scan_board(std::string_view text) {
-    auto walked = walk_board_structure(text);
-    const BoardStructure structure = walked ? std::move(*walked) : search_board_structure(text);
-    BoardModel model;
-    // Room for the items whose number the blocks tell, so that the lists are
-    // never copied while they grow, nor left with up to twice the room they need.
+// Room for the items whose number the blocks tell, so that the lists are
+// never copied while they grow, nor left with up to twice the room they need.
+void make_room(BoardModel& model, const BoardStructure& structure) {
     model.tracks.reserve(structure.items[kind_index(kBoardItemKinds, "segment")].size());
     model.track_arcs.reserve(structure.items[kind_index(kBoardItemKinds, "arc")].size());
     model.vias.reserve(structure.items[kind_index(kBoardItemKinds, "via")].size());
@@ -122,6 +117,15 @@ BoardModel scan_board(std::string_view text) {
     constexpr std::uint8_t kPad = kind_index(kFootprintItemKinds, "pad");
     model.pads.reserve(static_cast<std::size_t>(std::count_if(structure.footprint_items.begin(), structure.footprint_items.end(),
                                                               [](const KindBlock& item) { return item.kind == kPad; })));
+}
+
+}  // namespace
+
+BoardModel scan_board(std::string_view text) {
+    auto walked = walk_board_structure(text);
+    const BoardStructure structure = walked ? std::move(*walked) : search_board_structure(text);
+    BoardModel model;
+    make_room(model, structure);
     const Scan scan{board_patterns(), structure.nets, model};
     // Kinds in this order, items of one kind in text order.
     using Reader = void (*)(const Scan&, std::string_view);
