@@ -142,13 +142,27 @@ TEST(ChildBlocks, OneLevelDownQuotedTextsSkippedUnterminatedChildEndsTheList) {
         {"(a (b 1) (c 2", {"(b 1)"}, {"a"}},
         {"(a)", {}, {"a"}},
         {"", {}, {}},
+        // Longer than sixteen bytes, with quotes, escapes and parentheses at every kind of place.
+        {"(symbol\t(lib_id \"Device:R\")(at 1 2 0)word\"q(uoted\"\n\t(property \"Ref\\\"(\" \"R1\" (at 0 0)) tail) (after 1)",
+         {"(lib_id \"Device:R\")", "(at 1 2 0)", "(property \"Ref\\\"(\" \"R1\" (at 0 0))"},
+         {"symbol", "word", "q(uoted", "tail"}},
+        {"(sheet (pts (xy 0 0) (xy 1 1)) \"unterminated ( text", {"(pts (xy 0 0) (xy 1 1))"}, {"sheet", "unterminated ( text"}},
     };
     for (const auto& c : cases) {
         Blocks children;
         for (auto child : child_blocks(c.block)) children.emplace_back(child);
         EXPECT_EQ(children, c.children) << c.block;
         EXPECT_EQ(block_atoms(c.block), c.atoms) << c.block;
+        for (std::size_t i = 0; i <= c.atoms.size(); ++i)
+            EXPECT_EQ(nth_atom(c.block, i), i < c.atoms.size() ? std::optional<std::string>(c.atoms[i]) : std::nullopt)
+                << c.block << " atom " << i;
     }
+    const std::string_view symbol = "(symbol (at 1 2) (property \"a\" \"(at 9 9)\") (at 3 4) (unit (at 5 6)))";
+    EXPECT_EQ(first_child(symbol, "at"), "(at 1 2)");
+    EXPECT_EQ(first_child(symbol, "unit"), "(unit (at 5 6))");
+    EXPECT_EQ(first_child(symbol, "property"), "(property \"a\" \"(at 9 9)\")");
+    EXPECT_EQ(first_child(symbol, "xy"), std::nullopt);
+    EXPECT_EQ(first_child("(a (b 1) (c 2", "c"), std::nullopt);  // an unterminated child is no child
     EXPECT_EQ(block_keyword("(global_label \"x\")"), "global_label");
     EXPECT_EQ(block_keyword("(wire(pts))"), "wire");
 }

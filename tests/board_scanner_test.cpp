@@ -2,6 +2,7 @@
 
 #include "pcb_read/board_format.h"
 #include "pcb_read/board_scanner.h"
+#include "pcb_read/board_structure.h"
 
 namespace lumo {
 namespace {

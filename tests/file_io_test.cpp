@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/child_process.h"
+#include "common/mapped_file.h"
 
 namespace lumo {
 namespace {
@@ -54,6 +55,31 @@ TEST(ReadUtf8File, AFifoIsReadToItsEndOrUpToTheLimit) {
         EXPECT_EQ(message_or_text(read_utf8_file(fifo, c.limit)), c.expected);
         finish_child(writer, std::chrono::steady_clock::now() + std::chrono::seconds(5));
     }
+}
+
+// Pages given back come back from the file with the same bytes; a text read
+// from a pipe is the program's own memory and is left as it is.
+TEST(MappedFile, ReleasedPagesReadTheSameAndAReadTextIsKept) {
+    TempDir dir;
+    const std::string file = (dir.path / "board").string();
+    std::string content;
+    for (int i = 0; content.size() < 300000; ++i) content += "(segment (net " + std::to_string(i) + "))\n";
+    std::ofstream(file) << content;
+    const auto mapped = map_utf8_file(file);
+    ASSERT_TRUE(mapped.ok());
+    EXPECT_TRUE(mapped.value().mapped);
+    release_pages(mapped.value());
+    EXPECT_EQ(mapped.value().text, content);
+
+    const std::string fifo = (dir.path / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Child writer = start_child({.arguments = {"sh", "-c", "cat \"$1\" > \"$0\"", fifo, file}});
+    const auto read = map_utf8_file(fifo);
+    finish_child(writer, std::chrono::steady_clock::now() + std::chrono::seconds(5));
+    ASSERT_TRUE(read.ok());
+    EXPECT_FALSE(read.value().mapped);
+    release_pages(read.value());
+    EXPECT_EQ(read.value().text, content);
 }
 
 TEST(WriteFile, ReplacesTheFileOrTheFileALinkNamesAndKeepsItsMode) {

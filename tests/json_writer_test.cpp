@@ -37,6 +37,40 @@ TEST(JsonString, StandardEscapesAndRawUtf8) {
     EXPECT_EQ(out, R"("a\"b\\c\b\f\n\r\t\u0001\u001f é</script>")");
 }
 
+// Each byte that needs an escape, at every place of a text longer than the
+// sixteen bytes tested at a time, among bytes that do not (0x7f and 0xe0 look
+// like controls to a careless bit test).
+TEST(JsonString, EscapesAtEveryPlaceOfALongText) {
+    const auto expected = [](std::string_view text) {
+        std::string out = "\"";
+        for (const char c : text) {
+            const auto u = static_cast<unsigned char>(c);
+            if (c == '"') out += "\\\"";
+            else if (c == '\\') out += "\\\\";
+            else if (c == '\n') out += "\\n";
+            else if (u < 0x20 && c != '\b' && c != '\t' && c != '\f' && c != '\r') {
+                const char hex[] = "0123456789abcdef";
+                out += "\\u00";
+                out += hex[u >> 4];
+                out += hex[u & 15];
+            } else if (u < 0x20) {
+                out += c == '\b' ? "\\b" : c == '\t' ? "\\t" : c == '\f' ? "\\f" : "\\r";
+            } else out += c;
+        }
+        return out + "\"";
+    };
+    const std::string filler = "ab \x7f\xe0\xc3\xa9<svg x=1>0123456789";
+    for (const char special : {'"', '\\', '\n', '\x01', '\x1f', '\t'}) {
+        for (std::size_t at = 0; at < 40; ++at) {
+            std::string text = filler + filler;
+            text[at] = special;
+            std::string out;
+            append_json_string(out, text);
+            EXPECT_EQ(out, expected(text)) << at;
+        }
+    }
+}
+
 TEST(BoardMetaJson, EmptyBoardCompactAndIndented) {
     BoardMeta meta = build_board_meta(scan_board(""), BoardFrame{-1, -1, 12, 12});
     EXPECT_EQ(meta_to_json(meta, JsonStyle::compact),

@@ -48,7 +48,8 @@ Status run_render(const RenderOptions& options, const Settings& settings) {
         return refused;
     const auto text = read_board(options.file);
     if (!text.ok()) return text.error();
-    const RenderedBoard board = render_with_announced_source(text.value().text, settings);
+    const RenderedBoard board =
+        render_with_announced_source(text.value().text, settings, [&] { release_pages(text.value()); });
     if (auto failed = write_file(options.out, board.svg)) return with_context(*failed, "write " + options.out);
     const BoardMeta& meta = board.meta;
     std::fprintf(stderr, "[lumo-layout-viewer] %s \u2192 %s (%zu nets, %zu comps, %zu tracks, %zu vias, %zu pads, %s\u00d7%smm)\n",
@@ -84,7 +85,8 @@ Status run_embed(const EmbedOptions& options, const Settings& settings) {
         if (!rendered.ok()) return rendered.error();
         schematic = std::move(rendered.value());
     }
-    const RenderedBoard board = render_with_announced_source(text.value().text, settings);
+    const RenderedBoard board =
+        render_with_announced_source(text.value().text, settings, [&] { release_pages(text.value()); });
     const std::string sch_meta = schematic ? meta_to_json(schematic->meta, JsonStyle::compact) : std::string();
     const std::string page =
         build_embed_page(board.svg, meta_to_json(board.meta, JsonStyle::compact), display_name(options.file),

@@ -173,4 +173,10 @@ bool walk_field(const FieldSteps& steps, std::string_view text, std::size_t head
     return true;
 }
 
+bool field_at(const Pattern& pattern, std::string_view text, std::size_t at, PatternMatch& match, QuoteMemo& quotes) {
+    const std::string_view literal = pattern.head.literal;
+    return text.size() - at >= literal.size() && same_bytes(text.data() + at, literal.data(), literal.size()) &&
+           head_fits(pattern.head, text, at) && walk_field(pattern.steps, text, at, at + literal.size(), match, quotes);
+}
+
 }  // namespace lumo

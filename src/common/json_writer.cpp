@@ -1,5 +1,9 @@
 #include "common/json_writer.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <charconv>
 #include <cmath>
 
@@ -39,13 +43,41 @@ void append_json_float(std::string& out, double value) {
     if (text.find('.') == std::string_view::npos) out += ".0";
 }
 
+namespace {
+
+bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+
+// Calls `escape(i)` for every byte of `text` that needs an escape, in order.
+// Sixteen bytes are tested at a time: a drawing inlined in a page is long,
+// and most of its bytes go through as they are.
+template <class Escape>
+void for_each_escaped(std::string_view text, Escape&& escape) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i control_bits = _mm_set1_epi8(static_cast<char>(0xE0));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= text.size(); i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
+                                          _mm_cmpeq_epi8(_mm_and_si128(chunk, control_bits), zero));
+        for (auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(hits)); mask != 0; mask &= mask - 1)
+            escape(i + static_cast<std::size_t>(__builtin_ctz(mask)));
+    }
+#endif
+    for (; i < text.size(); ++i)
+        if (needs_escape(static_cast<unsigned char>(text[i]))) escape(i);
+}
+
+}  // namespace
+
 void append_json_string(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
     std::size_t run = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for_each_escaped(text, [&](std::size_t i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
         out.append(text.data() + run, i - run);
         run = i + 1;
         switch (c) {
@@ -61,7 +93,7 @@ void append_json_string(std::string& out, std::string_view text) {
                 out += kHex[c >> 4];
                 out += kHex[c & 0xF];
         }
-    }
+    });
     out.append(text.data() + run, text.size() - run);
     out += '"';
 }

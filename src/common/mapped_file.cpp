@@ -30,7 +30,7 @@ std::optional<FileText> map_regular_file(const std::string& path) {
     ::close(fd);
     if (start == MAP_FAILED) return std::nullopt;
     std::shared_ptr<const void> owner(start, [size](const void* p) { ::munmap(const_cast<void*>(p), size); });
-    return FileText{std::move(owner), std::string_view(static_cast<const char*>(start), size)};
+    return FileText{std::move(owner), std::string_view(static_cast<const char*>(start), size), true};
 }
 
 }  // namespace
@@ -45,6 +45,10 @@ Result<FileText> map_utf8_file(const std::string& path) {
     if (!read.ok()) return read.error();
     auto text = std::make_shared<const std::string>(std::move(read.value()));
     return FileText{text, *text};
+}
+
+void release_pages(const FileText& file) {
+    if (file.mapped) ::madvise(const_cast<char*>(file.text.data()), file.text.size(), MADV_DONTNEED);
 }
 
 }  // namespace lumo

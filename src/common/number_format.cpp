@@ -1,5 +1,6 @@
 #include "common/number_format.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -58,25 +59,47 @@ double rounded_thousandths(double value) {
     return exact_thousandths(value);
 }
 
+// 0 to 999 as three digits, and how many of them are left without leading zeros.
+struct ThreeDigits {
+    char text[3];
+    std::uint8_t length;
+};
+
+constexpr std::array<ThreeDigits, 1000> kThreeDigits = [] {
+    std::array<ThreeDigits, 1000> table{};
+    for (int i = 0; i < 1000; ++i)
+        table[static_cast<std::size_t>(i)] = {{static_cast<char>('0' + i / 100), static_cast<char>('0' + i / 10 % 10),
+                                               static_cast<char>('0' + i % 10)},
+                                              static_cast<std::uint8_t>(i >= 100 ? 3 : i >= 10 ? 2 : 1)};
+    return table;
+}();
+
 }  // namespace
 
-void append_fixed3(std::string& out, double value) {
+char* write_short_fixed3(char* p, double value) {
     const double magnitude = std::fabs(value);
-    if (!(magnitude < 1e12)) {  // also NaN and infinities
-        append_fixed_general(out, value, 3);
-        return;
-    }
+    if (!(magnitude < 1e12)) return nullptr;  // also NaN and infinities
     const auto thousandths = static_cast<std::uint64_t>(std::fabs(magnitude < 1e-6 ? 0.0 : rounded_thousandths(value)));
-    char buffer[32];
-    char* p = buffer;
     if (std::signbit(value)) *p++ = '-';  // printf keeps the sign of values that round to zero
-    p = std::to_chars(p, buffer + sizeof buffer, thousandths / 1000).ptr;
-    const auto fraction = static_cast<unsigned>(thousandths % 1000);
+    const std::uint64_t whole = thousandths / 1000;
+    if (whole < 1000) {  // board numbers nearly always
+        const ThreeDigits& digits = kThreeDigits[whole];
+        for (int i = 3 - digits.length; i < 3; ++i) *p++ = digits.text[i];
+    } else {
+        p = std::to_chars(p, p + kShortFixed3Size, whole).ptr;
+    }
+    const ThreeDigits& fraction = kThreeDigits[thousandths % 1000];
     p[0] = '.';
-    p[1] = static_cast<char>('0' + fraction / 100);
-    p[2] = static_cast<char>('0' + fraction / 10 % 10);
-    p[3] = static_cast<char>('0' + fraction % 10);
-    out.append(buffer, static_cast<std::size_t>(p + 4 - buffer));
+    p[1] = fraction.text[0];
+    p[2] = fraction.text[1];
+    p[3] = fraction.text[2];
+    return p + 4;
+}
+
+void append_fixed3(std::string& out, double value) {
+    char buffer[kShortFixed3Size];
+    if (char* end = write_short_fixed3(buffer, value)) out.append(buffer, static_cast<std::size_t>(end - buffer));
+    else append_fixed_general(out, value, 3);
 }
 
 void append_fixed2(std::string& out, double value) { append_fixed_general(out, value, 2); }

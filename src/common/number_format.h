@@ -8,6 +8,14 @@
 namespace lumo {
 
 void append_fixed3(std::string& out, double value);
+
+// The longest text write_short_fixed3 writes.
+inline constexpr std::size_t kShortFixed3Size = 18;
+
+// append_fixed3's text of `value` written at `p`, returning its end, when
+// |value| < 1e12; nullptr for larger values, NaN and infinities, which only
+// append_fixed3 writes.
+char* write_short_fixed3(char* p, double value);
 void append_fixed2(std::string& out, double value);
 void append_uint(std::string& out, std::uint64_t value);
 

@@ -1,7 +1,5 @@
 #include "common/pattern.h"
 
-#include "common/ascii.h"
-
 #include <re2/re2.h>
 
 #include <algorithm>
@@ -24,17 +22,6 @@ std::optional<PatternMatch> to_match(const re2::StringPiece* pieces, int group_c
     for (int i = 0; i <= group_count; ++i)
         match->spans[static_cast<std::size_t>(i)] = std::string_view(pieces[i].data(), pieces[i].size());
     return match;
-}
-
-// Whether the text at `at` (where the head's literal stands) can start a match.
-bool head_fits(const PatternHead& head, std::string_view text, std::size_t at) {
-    std::size_t i = at + head.literal.size();
-    if (head.space_follows) {
-        if (i >= text.size() || !is_kicad_space(text[i])) return false;
-        while (i < text.size() && is_kicad_space(text[i])) ++i;
-    }
-    if (head.first_of_rest.empty()) return true;
-    return i < text.size() && head.first_of_rest.find(text[i]) != std::string_view::npos;
 }
 
 bool anchored_match(const re2::RE2& regex, std::string_view text, re2::StringPiece* pieces, int count) {
@@ -67,7 +54,10 @@ Pattern compile_pattern(const char* regex, PatternHead head, FieldSteps steps) {
     return Pattern{head, compiled, compiled->NumberOfCapturingGroups(), std::move(steps)};
 }
 
-std::optional<PatternMatch> find_match(const Pattern& pattern, std::string_view text, std::size_t from) {
+namespace {
+
+// The search of a pattern without a hand matcher.
+std::optional<PatternMatch> regex_find(const Pattern& pattern, std::string_view text, std::size_t from) {
     const re2::RE2& regex = *pattern.regex;
     re2::StringPiece pieces[kMaxGroups + 1];
     const int count = pattern.group_count + 1;
@@ -77,14 +67,10 @@ std::optional<PatternMatch> find_match(const Pattern& pattern, std::string_view 
             return std::nullopt;
         return to_match(pieces, pattern.group_count);
     }
-    QuoteMemo quotes;
-    std::optional<PatternMatch> match(std::in_place);
     while (from < text.size()) {
         const std::size_t at = find_literal(text, pattern.head.literal, from);
         if (at == std::string_view::npos) return std::nullopt;
-        if (head_fits(pattern.head, text, at) && !pattern.steps.empty()) {
-            if (walk_field(pattern.steps, text, at, at + pattern.head.literal.size(), *match, quotes)) return match;
-        } else if (head_fits(pattern.head, text, at)) {
+        if (head_fits(pattern.head, text, at)) {
             const std::string_view rest = text.substr(at);
             if (window_match(regex, rest, pieces, count)) return to_match(pieces, pattern.group_count);
             // The window did not settle it, and a match may reach far past it: one
@@ -94,6 +80,23 @@ std::optional<PatternMatch> find_match(const Pattern& pattern, std::string_view 
             if (!unanchored_match(regex, rest, pieces, count)) return std::nullopt;
             return to_match(pieces, pattern.group_count);
         }
+        from = at + 1;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<PatternMatch> find_match(const Pattern& pattern, std::string_view text, std::size_t from) {
+    if (pattern.steps.empty() || pattern.head.literal.empty()) return regex_find(pattern, text, from);
+    QuoteMemo quotes;
+    std::optional<PatternMatch> match(std::in_place);
+    while (from < text.size()) {
+        const std::size_t at = find_literal(text, pattern.head.literal, from);
+        if (at == std::string_view::npos) return std::nullopt;
+        if (head_fits(pattern.head, text, at) &&
+            walk_field(pattern.steps, text, at, at + pattern.head.literal.size(), *match, quotes))
+            return match;
         from = at + 1;
     }
     return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 // Attribute writers for the SVG documents: ` name="1.234"` with the
 // three-decimal number format, ` name="text"` with the text escaped.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,7 +11,21 @@
 
 namespace lumo {
 
+// Written in one piece when it is short, as nearly all are.
 inline void append_number_attribute(std::string& out, std::string_view name, double value) {
+    char buffer[48];
+    if (name.size() + kShortFixed3Size + 4 <= sizeof buffer) {
+        char* p = buffer;
+        *p++ = ' ';
+        p = std::copy(name.begin(), name.end(), p);
+        *p++ = '=';
+        *p++ = '"';
+        if (char* end = write_short_fixed3(p, value)) {
+            *end++ = '"';
+            out.append(buffer, static_cast<std::size_t>(end - buffer));
+            return;
+        }
+    }
     out += ' ';
     out += name;
     out += "=\"";

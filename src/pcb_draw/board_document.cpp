@@ -42,15 +42,18 @@ void report_fallback(const DrawingSource& source, const Error& error) {
 
 }  // namespace
 
-RenderedBoard render_board(std::string_view board_text, const DrawingSource& source) {
+RenderedBoard render_board(std::string_view board_text, const DrawingSource& source,
+                           const std::function<void()>& text_read) {
     return render_board_with(
         board_text, source,
         std::async(source.backend == DrawingBackend::self ? std::launch::deferred : std::launch::async,
-                   [&] { return fetch_drawing_layers(board_text, source); }));
+                   [&] { return fetch_drawing_layers(board_text, source); }),
+        text_read);
 }
 
 RenderedBoard render_board_with(std::string_view board_text, const DrawingSource& source,
-                                std::future<Result<std::vector<ServiceLayer>>> fetched) {
+                                std::future<Result<std::vector<ServiceLayer>>> fetched,
+                                const std::function<void()>& text_read) {
     const BoardModel model = scan_board(board_text);
     const BoardFrame frame = compute_frame(model);
     RenderedBoard result{{}, build_board_meta(model, frame)};
@@ -62,6 +65,7 @@ RenderedBoard render_board_with(std::string_view board_text, const DrawingSource
     // the overlay is written while the drawing is still being fetched
     const std::string overlay = source.backend == DrawingBackend::self ? "" : write_overlay(model);
     const auto layers = fetched.get();
+    if (text_read) text_read();  // the model and the fetched layers hold all the rest needs
     if (layers.ok()) {
         open_document(out, frame, false);
         write_service_layers(out, layers.value());

@@ -1,7 +1,10 @@
 #include "pcb_read/board_scanner.h"
 
+#include <algorithm>
+
 #include "pcb_read/block_fields.h"
 #include "pcb_read/board_patterns.h"
+#include "pcb_read/board_structure.h"
 #include "pcb_read/footprint_reader.h"
 #include "pcb_read/graphic_routing.h"
 #include "pcb_read/nets.h"
@@ -104,40 +107,37 @@ void read_gr_text(const Scan& s, std::string_view block) {
     if (placed) (silk ? s.model.silk_texts : s.model.copper_texts).push_back(std::move(*placed));
 }
 
-}  // namespace
-
-std::string cut_blocks(std::string_view text, const std::vector<std::string_view>& blocks) {
-    std::string out;
-    out.reserve(text.size());
-    const char* kept = text.data();
-    for (auto block : blocks) {
-        if (block.size() < 2) continue;  // an unterminated block spans nothing
-        out.append(kept, static_cast<std::size_t>(block.data() - kept));
-        kept = block.data() + block.size();
-    }
-    out.append(kept, static_cast<std::size_t>(text.data() + text.size() - kept));
-    return out;
+// Room for the items whose number the blocks tell, so that the lists are
+// never copied while they grow, nor left with up to twice the room they need.
+void make_room(BoardModel& model, const BoardStructure& structure) {
+    model.tracks.reserve(structure.items[kind_index(kBoardItemKinds, "segment")].size());
+    model.track_arcs.reserve(structure.items[kind_index(kBoardItemKinds, "arc")].size());
+    model.vias.reserve(structure.items[kind_index(kBoardItemKinds, "via")].size());
+    model.components.reserve(structure.footprints.size());
+    constexpr std::uint8_t kPad = kind_index(kFootprintItemKinds, "pad");
+    model.pads.reserve(static_cast<std::size_t>(std::count_if(structure.footprint_items.begin(), structure.footprint_items.end(),
+                                                              [](const KindBlock& item) { return item.kind == kPad; })));
 }
 
-BoardModel scan_board(std::string_view text) {
-    BoardModel model;
-    const NetTable nets = build_net_table(text);
-    const Scan scan{board_patterns(), nets, model};
-    const auto footprints = find_blocks(text, "footprint");
-    const std::string stripped = cut_blocks(text, footprints);
+}  // namespace
 
+BoardModel scan_board(std::string_view text) {
+    auto walked = walk_board_structure(text);
+    const BoardStructure structure = walked ? std::move(*walked) : search_board_structure(text);
+    BoardModel model;
+    make_room(model, structure);
+    const Scan scan{board_patterns(), structure.nets, model};
     // Kinds in this order, items of one kind in text order.
     using Reader = void (*)(const Scan&, std::string_view);
-    static constexpr std::string_view kKinds[] = {"segment", "arc",     "via",     "zone",      "gr_line",
-                                                  "gr_arc",  "gr_rect", "gr_poly", "gr_circle", "gr_text"};
     static constexpr Reader kReaders[] = {read_segment, read_arc,     read_via,     read_zone,      read_gr_line,
                                           read_gr_arc,  read_gr_rect, read_gr_poly, read_gr_circle, read_gr_text};
-    const auto items = find_blocks_each(stripped, kKinds);
-    for (std::size_t k = 0; k < items.size(); ++k)
-        for (auto block : items[k]) kReaders[k](scan, block);
+    static_assert(std::size(kReaders) == std::size(kBoardItemKinds));
+    for (std::size_t k = 0; k < std::size(kReaders); ++k)
+        for (auto block : structure.items[k]) kReaders[k](scan, block);
 
-    for (auto block : footprints) read_footprint(block, nets, model);
-    model.nets = nets.nets;
+    for (const FootprintBlocks& footprint : structure.footprints)
+        read_footprint(footprint.block, items_of(structure, footprint), structure.nets, model);
+    model.nets = structure.nets.nets;
     return model;
 }
 

@@ -116,7 +116,7 @@ void read_footprint_pad(Footprint& f, std::string_view item) {
 
 }  // namespace
 
-void read_footprint(std::string_view block, const NetTable& nets, BoardModel& model) {
+void read_footprint(std::string_view block, std::span<const KindBlock> items, const NetTable& nets, BoardModel& model) {
     const BoardPatterns& p = board_patterns();
     const auto at = find_match(p.at_triple, block);
     if (!at) return;
@@ -128,15 +128,13 @@ void read_footprint(std::string_view block, const NetTable& nets, BoardModel& mo
     Footprint f{p, nets, model, place, {}, {}};
     read_properties(f, block);
 
-    // Kinds in this order, items of one kind in text order.
     using Reader = void (*)(Footprint&, std::string_view);
-    static constexpr std::string_view kKinds[] = {"fp_line", "fp_rect", "fp_poly",     "fp_circle", "fp_arc",
-                                                  "fp_text", "property", "pad"};
     static constexpr Reader kReaders[] = {read_fp_line, read_fp_rect,     read_fp_poly, read_fp_circle, read_fp_arc,
                                           read_fp_text, read_fp_property, read_footprint_pad};
-    const auto items = find_blocks_each(block, kKinds);
-    for (std::size_t k = 0; k < items.size(); ++k)
-        for (auto item : items[k]) kReaders[k](f, item);
+    static_assert(std::size(kReaders) == std::size(kFootprintItemKinds));
+    for (std::size_t k = 0; k < std::size(kReaders); ++k)
+        for (const KindBlock& item : items)
+            if (item.kind == k) kReaders[k](f, item.block);
 
     Component& c = f.component;
     c.side = f.at.back ? "bottom" : "top";

@@ -39,24 +39,6 @@ bool looks_like_declaration(std::string_view text, std::size_t at) {
            text[i] == '"';
 }
 
-// Every net declaration match in text order, as for_each_match would give them.
-template <class Visit>
-void for_each_declaration(const Pattern& declaration, std::string_view text, Visit&& visit) {
-    std::size_t from = 0;
-    while (from < text.size()) {
-        const std::size_t at = find_literal(text, "(net", from);
-        if (at == std::string_view::npos) return;
-        if (!looks_like_declaration(text, at)) {
-            from = at + 1;
-            continue;
-        }
-        const auto match = find_match(declaration, text, at);
-        if (!match) return;
-        visit(*match);
-        from = static_cast<std::size_t>(match->whole().data() - text.data()) + match->whole().size();
-    }
-}
-
 }  // namespace
 
 std::string unescape_net_name(std::string_view name) {
@@ -75,21 +57,33 @@ std::string unescape_net_name(std::string_view name) {
     return out;
 }
 
-NetTable build_net_table(std::string_view text) {
+void add_net_group(NetTableBuilder& builder, std::string_view text, std::size_t at) {
     const BoardPatterns& p = board_patterns();
-    NetTable table;
-    for_each_declaration(p.net_decl, text, [&](const PatternMatch& m) {
+    PatternMatch m;
+    if (at >= builder.declarations_from && looks_like_declaration(text, at) &&
+        field_at(p.net_decl, text, at, m, builder.declaration_quotes)) {
         const std::uint32_t number = parse_u32(m.group(1)).value_or(0);
-        if (!table.nets.contains(number)) table.nets.emplace(number, unescape_net_name(*m.group(2)));
-    });
-    std::vector<std::pair<std::uint32_t, std::string>> named;  // in order of first appearance
-    for_each_match(p.net_ref_name, text, [&](const PatternMatch& m) {
+        if (!builder.table.nets.contains(number)) builder.table.nets.emplace(number, unescape_net_name(*m.group(2)));
+        builder.declarations_from = at + m.whole().size();
+    }
+    if (at >= builder.names_from && field_at(p.net_ref_name, text, at, m, builder.name_quotes)) {
         std::string name = unescape_net_name(*m.group(1));
-        const auto number = static_cast<std::uint32_t>(table.by_name.size() + 1);
-        if (table.by_name.try_emplace(name, number).second) named.emplace_back(number, std::move(name));
-    });
-    for (auto& [number, name] : named) table.nets.try_emplace(number, std::move(name));
-    return table;
+        const auto number = static_cast<std::uint32_t>(builder.table.by_name.size() + 1);
+        if (builder.table.by_name.try_emplace(name, number).second) builder.named.emplace_back(number, std::move(name));
+        builder.names_from = at + m.whole().size();
+    }
+}
+
+NetTable finish_net_table(NetTableBuilder& builder) {
+    for (auto& [number, name] : builder.named) builder.table.nets.try_emplace(number, std::move(name));
+    return std::move(builder.table);
+}
+
+NetTable build_net_table(std::string_view text) {
+    NetTableBuilder builder;
+    for (std::size_t at = find_literal(text, "(net", 0); at != std::string_view::npos; at = find_literal(text, "(net", at + 1))
+        add_net_group(builder, text, at);
+    return finish_net_table(builder);
 }
 
 std::uint32_t resolve_net(std::string_view block, const NetTable& table) {

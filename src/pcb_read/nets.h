@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "common/field_walk.h"
 
 namespace lumo {
 
@@ -17,9 +21,28 @@ struct NetTable {
     std::unordered_map<std::string, std::uint32_t> by_name;    // nets referred to by name only
 };
 
-// Two passes over the whole text: numbered declarations (the first of a
+// The net groups of the whole text: numbered declarations (the first of a
 // number wins), then names in order of first appearance, numbered 1, 2, ...
 NetTable build_net_table(std::string_view text);
+
+// A net table being built from the "(net" groups of one text, visited in
+// text order: each kind of match (declaration, name) is taken where the last
+// match of its kind ended or later, as a search for every match would find them.
+struct NetTableBuilder {
+    NetTable table;
+    std::vector<std::pair<std::uint32_t, std::string>> named;  // names in order of first appearance
+    std::size_t declarations_from = 0;
+    std::size_t names_from = 0;
+    QuoteMemo declaration_quotes;
+    QuoteMemo name_quotes;
+};
+
+// Reads the group at `at`, where "(net" stands.
+void add_net_group(NetTableBuilder& builder, std::string_view text, std::size_t at);
+
+// The table, once every group has been added: the nets known by name only
+// take their numbers where no declaration took them.
+NetTable finish_net_table(NetTableBuilder& builder);
 
 // The net of one item block: (net N), else (net N "name"), else (net "name")
 // looked up in the table, else 0.

@@ -5,9 +5,7 @@
 namespace lumo {
 
 std::optional<std::string_view> child(std::string_view block, std::string_view keyword) {
-    for (std::string_view c : child_blocks(block))
-        if (block_keyword(c) == keyword) return c;
-    return std::nullopt;
+    return first_child(block, keyword);
 }
 
 std::vector<std::string_view> children(std::string_view block, std::string_view keyword) {
@@ -20,8 +18,8 @@ std::vector<std::string_view> children(std::string_view block, std::string_view 
 double child_number(std::string_view block, std::string_view keyword, std::size_t index, double otherwise) {
     const auto c = child(block, keyword);
     if (!c) return otherwise;
-    const std::vector<std::string> atoms = block_atoms(*c);
-    return index < atoms.size() ? read_number(std::string_view(atoms[index])) : otherwise;
+    const auto number = nth_atom(*c, index);
+    return number ? read_number(std::string_view(*number)) : otherwise;
 }
 
 std::optional<Point> child_point(std::string_view block, std::string_view keyword) {
@@ -32,12 +30,12 @@ std::optional<Point> child_point(std::string_view block, std::string_view keywor
     return Point{read_number(std::string_view(atoms[1])), read_number(std::string_view(atoms[2]))};
 }
 
-std::string atom(std::string_view block, std::size_t index) {
-    std::vector<std::string> atoms = block_atoms(block);
-    return index < atoms.size() ? std::move(atoms[index]) : std::string();
-}
+std::string atom(std::string_view block, std::size_t index) { return nth_atom(block, index).value_or(std::string()); }
 
 bool has_flag(std::string_view block, std::string_view word) {
+    // Neither a word of the block nor a child's keyword can be `word` when its
+    // text is nowhere in the block, unless a quoted text spells it with escapes.
+    if (block.find(word) == std::string_view::npos && block.find('\\') == std::string_view::npos) return false;
     for (const std::string& a : block_atoms(block))
         if (a == word) return true;
     const auto c = child(block, word);

@@ -6,6 +6,8 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "sch/wire_index.h"
+
 namespace lumo {
 namespace {
 
@@ -32,16 +34,6 @@ struct PointKeyHash {
 };
 
 PointKey key_of(Point p) { return {key_part(p.x), key_part(p.y)}; }
-
-// Whether `p` lies on the wire between its ends (within 0.005 mm).
-bool on_wire(Point p, const Wire& w) {
-    const double dx = w.x2 - w.x1, dy = w.y2 - w.y1;
-    const double length = std::hypot(dx, dy);
-    if (length == 0) return false;
-    const double across = std::abs((p.x - w.x1) * dy - (p.y - w.y1) * dx) / length;
-    const double along = ((p.x - w.x1) * dx + (p.y - w.y1) * dy) / length;
-    return across < 0.005 && along > -0.005 && along < length + 0.005;
-}
 
 // ---- sets ------------------------------------------------------------------
 
@@ -120,10 +112,10 @@ struct Builder {
             if (!inserted) sets.unite(node, found->second);
         };
         // Labels and junctions join wires anywhere along them; pins only at wire ends.
+        const WireIndex wires = index_wires(m.wires);
         const auto join_item = [&](Point p, std::size_t node) {
             join_point(p, node);
-            for (std::size_t w = 0; w < m.wires.size(); ++w)
-                if (on_wire(p, m.wires[w])) sets.unite(node, n.wires[w]);
+            for (std::uint32_t w : wires_through(wires, p)) sets.unite(node, n.wires[w]);
         };
         for (const Wire& w : m.wires) {
             n.wires.push_back(add(index));

@@ -10,6 +10,10 @@
 
 #include "common/find_literal.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lumo {
 namespace {
 
@@ -223,17 +227,37 @@ std::string unquoted(std::string_view text, std::size_t open, std::size_t end) {
     return out;
 }
 
+// The first "(", ")" or quote at or after `from`, or the text's end. Words
+// and white space hold none of them, so the children of a block are found
+// from these alone; sixteen bytes are looked at a time.
+std::size_t next_structural(std::string_view text, std::size_t from) {
+    std::size_t i = from;
+#if defined(__SSE2__)
+    const __m128i open = _mm_set1_epi8('('), close = _mm_set1_epi8(')'), quote = _mm_set1_epi8('"');
+    for (; i + 16 <= text.size(); i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        const auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, open), _mm_cmpeq_epi8(chunk, close)), _mm_cmpeq_epi8(chunk, quote))));
+        if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+#endif
+    while (i < text.size() && text[i] != '(' && text[i] != ')' && text[i] != '"') ++i;
+    return i;
+}
+
 // Calls `child(start, end)` for every block one level inside `block` and
-// `atom(start, end)` for every word or quoted text of its own level.
+// `atom(start, end)` for every word or quoted text of its own level, until
+// `atom` returns false.
 template <class Child, class Atom>
 void walk_level(std::string_view block, Child&& child, Atom&& atom) {
     int depth = 0;
     std::size_t child_start = 0;
     for (std::size_t i = 1; i < block.size();) {
+        if (depth > 0 && (i = next_structural(block, i)) == block.size()) return;  // inside a child only these count
         const char c = block[i];
         if (c == '"') {
             const std::size_t end = after_quoted(block, i);
-            if (depth == 0) atom(i, end);
+            if (depth == 0 && !atom(i, end)) return;
             i = end;
         } else if (c == '(') {
             if (depth++ == 0) child_start = i;
@@ -249,8 +273,28 @@ void walk_level(std::string_view block, Child&& child, Atom&& atom) {
             while (end < block.size() && block[end] != '(' && block[end] != ')' && block[end] != '"' &&
                    !is_separator(block[end], true))
                 ++end;
-            if (depth == 0) atom(i, end);
+            if (depth == 0 && !atom(i, end)) return;
             i = end;
+        }
+    }
+}
+
+// Calls `child(start, end)` for every block one level inside `block`, as
+// walk_level does, until it returns false.
+template <class Child>
+void walk_children(std::string_view block, Child&& child) {
+    int depth = 0;
+    std::size_t child_start = 0;
+    for (std::size_t i = next_structural(block, 1); i < block.size(); i = next_structural(block, i)) {
+        if (block[i] == '"') {
+            i = after_quoted(block, i);
+        } else if (block[i] == '(') {
+            if (depth++ == 0) child_start = i;
+            ++i;
+        } else {
+            if (depth == 0) return;
+            if (--depth == 0 && !child(child_start, i + 1)) return;
+            ++i;
         }
     }
 }
@@ -259,9 +303,19 @@ void walk_level(std::string_view block, Child&& child, Atom&& atom) {
 
 std::vector<std::string_view> child_blocks(std::string_view block) {
     std::vector<std::string_view> children;
-    walk_level(block, [&](std::size_t s, std::size_t e) { children.push_back(block.substr(s, e - s)); },
-               [](std::size_t, std::size_t) {});
+    walk_children(block, [&](std::size_t s, std::size_t e) { return children.push_back(block.substr(s, e - s)), true; });
     return children;
+}
+
+std::optional<std::string_view> first_child(std::string_view block, std::string_view keyword) {
+    std::optional<std::string_view> found;
+    walk_children(block,
+               [&](std::size_t s, std::size_t e) {
+                   const std::string_view c = block.substr(s, e - s);
+                   if (block_keyword(c) == keyword) found = c;
+                   return !found;
+               });
+    return found;
 }
 
 std::string_view block_keyword(std::string_view block) {
@@ -277,8 +331,21 @@ std::vector<std::string> block_atoms(std::string_view block) {
     walk_level(block, [](std::size_t, std::size_t) {},
                [&](std::size_t s, std::size_t e) {
                    atoms.push_back(block[s] == '"' ? unquoted(block, s, e) : std::string(block.substr(s, e - s)));
+                   return true;
                });
     return atoms;
+}
+
+std::optional<std::string> nth_atom(std::string_view block, std::size_t index) {
+    std::optional<std::string> found;
+    std::size_t seen = 0;
+    walk_level(block, [](std::size_t, std::size_t) {},
+               [&](std::size_t s, std::size_t e) {
+                   if (seen++ < index) return true;
+                   found = block[s] == '"' ? unquoted(block, s, e) : std::string(block.substr(s, e - s));
+                   return false;
+               });
+    return found;
 }
 
 double read_number(std::optional<std::string_view> group) {

@@ -5,6 +5,7 @@
 // input text.
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,10 @@ bool has_bare_word(std::string_view block, std::string_view word);
 // one opens nothing; an unterminated child ends the list.
 std::vector<std::string_view> child_blocks(std::string_view block);
 
+// The first of child_blocks(block) whose keyword is `keyword`, found without
+// listing the others.
+std::optional<std::string_view> first_child(std::string_view block, std::string_view keyword);
+
 // The keyword of a block: (wire (pts …)) gives "wire".
 std::string_view block_keyword(std::string_view block);
 
@@ -48,6 +53,10 @@ std::string_view block_keyword(std::string_view block);
 // (pin passive line (at 0 0) "x") gives pin, passive, line, x. Quoted texts
 // have KiCad's escapes resolved (\n, \t, \", \\).
 std::vector<std::string> block_atoms(std::string_view block);
+
+// block_atoms(block)[index], without making the atoms after it; nothing when
+// there are not that many.
+std::optional<std::string> nth_atom(std::string_view block, std::size_t index);
 
 // A captured decimal number ("-1.5", "5.", ".5"); 0 when the group is absent
 // or is not a number as a whole ("1.2.3", ".").

@@ -1,0 +1,229 @@
+#include "pcb_read/board_structure.h"
+
+#include <array>
+
+#include "common/ascii.h"
+#include "common/find_literal.h"
+#include "sexpr/blocks.h"
+
+namespace lumo {
+namespace {
+
+enum class Role : std::uint8_t { other, footprint, board_item, footprint_item, net };
+
+struct Keyword {
+    std::string_view name;
+    Role role;
+    std::uint8_t kind = 0;
+};
+
+// Grouped by first letter, so that a letter's keywords are one run.
+constexpr Keyword kKeywords[] = {
+    {"footprint", Role::footprint},      {"fp_line", Role::footprint_item, 0}, {"fp_rect", Role::footprint_item, 1},
+    {"fp_poly", Role::footprint_item, 2}, {"fp_circle", Role::footprint_item, 3}, {"fp_arc", Role::footprint_item, 4},
+    {"fp_text", Role::footprint_item, 5}, {"property", Role::footprint_item, 6}, {"pad", Role::footprint_item, 7},
+    {"segment", Role::board_item, 0},    {"arc", Role::board_item, 1},          {"via", Role::board_item, 2},
+    {"zone", Role::board_item, 3},       {"gr_line", Role::board_item, 4},      {"gr_arc", Role::board_item, 5},
+    {"gr_rect", Role::board_item, 6},    {"gr_poly", Role::board_item, 7},      {"gr_circle", Role::board_item, 8},
+    {"gr_text", Role::board_item, 9},    {"net", Role::net},
+};
+
+struct KeywordRun {
+    std::uint8_t first = 0;
+    std::uint8_t end = 0;
+};
+
+// For each byte, the run of kKeywords starting with it.
+constexpr std::array<KeywordRun, 256> make_runs() {
+    std::array<KeywordRun, 256> runs{};
+    for (std::size_t i = 0; i < std::size(kKeywords); ++i) {
+        KeywordRun& run = runs[static_cast<unsigned char>(kKeywords[i].name[0])];
+        if (run.end == 0) run.first = static_cast<std::uint8_t>(i);
+        run.end = static_cast<std::uint8_t>(i + 1);
+    }
+    return runs;
+}
+
+constexpr std::array<KeywordRun, 256> kRuns = make_runs();
+
+// The first two letters of the keywords, one bit per pair: most groups
+// ("(at", "(start", "(xy") are passed over on this alone.
+constexpr std::array<std::uint64_t, 1024> make_pairs() {
+    std::array<std::uint64_t, 1024> pairs{};
+    for (const Keyword& k : kKeywords) {
+        const unsigned pair = static_cast<unsigned char>(k.name[0]) << 8 | static_cast<unsigned char>(k.name[1]);
+        pairs[pair / 64] |= std::uint64_t{1} << (pair % 64);
+    }
+    return pairs;
+}
+
+constexpr std::array<std::uint64_t, 1024> kPairs = make_pairs();
+
+// Whether the two bytes after the "(" at `open` begin some keyword.
+bool may_start_keyword(std::string_view text, std::size_t open) {
+    if (open + 2 >= text.size()) return false;
+    const unsigned pair = static_cast<unsigned char>(text[open + 1]) << 8 | static_cast<unsigned char>(text[open + 2]);
+    return (kPairs[pair / 64] >> (pair % 64) & 1) != 0;
+}
+
+constexpr bool is_keyword_letter(char c) { return (c >= 'a' && c <= 'z') || c == '_'; }
+
+// The keyword after the "(" at `open` when it is one of kKeywords followed
+// by white space or "(".
+const Keyword* keyword_at(std::string_view text, std::size_t open) {
+    if (open + 1 >= text.size()) return nullptr;
+    const KeywordRun run = kRuns[static_cast<unsigned char>(text[open + 1])];
+    if (run.end == 0) return nullptr;
+    std::size_t end = open + 2;
+    while (end < text.size() && is_keyword_letter(text[end])) ++end;
+    if (end == text.size() || !(is_kicad_space(text[end]) || text[end] == '(')) return nullptr;
+    const std::size_t length = end - open - 1;
+    for (std::size_t i = run.first; i < run.end; ++i) {
+        const std::string_view name = kKeywords[i].name;
+        if (name.size() == length && same_bytes(name.data(), text.data() + open + 1, length)) return &kKeywords[i];
+    }
+    return nullptr;
+}
+
+// A block not yet closed, at `depth` parentheses deep.
+struct Open {
+    std::size_t at;
+    std::size_t depth;
+    std::uint32_t slot = 0;  // where its block goes in the list of its role
+    Role role = Role::other;
+    std::uint8_t kind = 0;
+};
+
+// Only the blocks of interest are kept open: a ")" closes one when the
+// depth it brings back is that block's own.
+struct Walk {
+    std::string_view text;
+    BoardStructure& out;
+    NetTableBuilder nets;
+    std::vector<Open> opens;
+    std::size_t depth = 0;
+    std::array<bool, std::size(kBoardItemKinds)> board_item_open{};
+    std::array<bool, std::size(kFootprintItemKinds)> footprint_item_open{};
+    int board_items_open = 0;
+    bool in_footprint = false;
+    std::size_t last_footprint_end = std::string_view::npos;
+    bool usual = true;
+};
+
+void open_footprint(Walk& w, std::size_t at) {
+    const bool after_space = at == 0 || is_kicad_space(w.text[at - 1]) || at == w.last_footprint_end;
+    if (w.board_items_open > 0 || !after_space) w.usual = false;
+    w.in_footprint = true;
+    w.opens.push_back(Open{at, w.depth, static_cast<std::uint32_t>(w.out.footprints.size()), Role::footprint});
+    w.out.footprints.push_back(FootprintBlocks{{}, w.out.footprint_items.size(), 0});
+}
+
+void open_block(Walk& w, std::size_t at) {
+    const Keyword* keyword = keyword_at(w.text, at);
+    if (!keyword) return;
+    const std::uint8_t kind = keyword->kind;
+    switch (keyword->role) {
+        case Role::footprint:
+            if (!w.in_footprint) open_footprint(w, at);
+            break;
+        case Role::board_item:
+            if (w.in_footprint || w.board_item_open[kind]) break;
+            w.board_item_open[kind] = true;
+            ++w.board_items_open;
+            w.opens.push_back(Open{at, w.depth, static_cast<std::uint32_t>(w.out.items[kind].size()), Role::board_item, kind});
+            w.out.items[kind].emplace_back();
+            break;
+        case Role::footprint_item:
+            if (!w.in_footprint || w.footprint_item_open[kind]) break;
+            w.footprint_item_open[kind] = true;
+            w.opens.push_back(
+                Open{at, w.depth, static_cast<std::uint32_t>(w.out.footprint_items.size()), Role::footprint_item, kind});
+            w.out.footprint_items.push_back(KindBlock{kind, {}});
+            break;
+        case Role::net:
+            add_net_group(w.nets, w.text, at);
+            break;
+        case Role::other:
+            break;
+    }
+}
+
+void close_block(Walk& w, const Open& open, std::size_t close) {
+    const std::string_view block = w.text.substr(open.at, close + 1 - open.at);
+    switch (open.role) {
+        case Role::footprint:
+            w.out.footprints[open.slot].block = block;
+            w.out.footprints[open.slot].end_item = w.out.footprint_items.size();
+            w.in_footprint = false;
+            w.last_footprint_end = close + 1;
+            break;
+        case Role::board_item:
+            w.out.items[open.kind][open.slot] = block;
+            w.board_item_open[open.kind] = false;
+            --w.board_items_open;
+            break;
+        case Role::footprint_item:
+            w.out.footprint_items[open.slot].block = block;
+            w.footprint_item_open[open.kind] = false;
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+std::optional<BoardStructure> walk_board_structure(std::string_view text) {
+    std::optional<BoardStructure> out(std::in_place);
+    out->items.resize(std::size(kBoardItemKinds));
+    Walk w{text, *out, {}, {}};
+    w.opens.reserve(16);
+    for_each_paren(text, 0, [&](std::size_t at) {
+        if (text[at] == '(') {
+            ++w.depth;
+            if (may_start_keyword(text, at)) open_block(w, at);
+        } else if (w.depth > 0) {  // a ")" that closes nothing ends no block
+            if (!w.opens.empty() && w.opens.back().depth == w.depth) {
+                close_block(w, w.opens.back(), at);
+                w.opens.pop_back();
+            }
+            --w.depth;
+        }
+        return w.usual;
+    });
+    if (!w.usual || w.depth != 0) return std::nullopt;
+    out->nets = finish_net_table(w.nets);
+    return out;
+}
+
+BoardStructure search_board_structure(std::string_view text) {
+    BoardStructure s;
+    s.nets = build_net_table(text);
+    const auto footprints = find_blocks(text, "footprint");
+    s.cut_text = std::make_unique<const std::string>(cut_blocks(text, footprints));
+    s.items = find_blocks_each(*s.cut_text, kBoardItemKinds);
+    for (auto block : footprints) {
+        FootprintBlocks footprint{block, s.footprint_items.size(), 0};
+        const auto each = find_blocks_each(block, kFootprintItemKinds);
+        for (std::size_t k = 0; k < each.size(); ++k)
+            for (auto item : each[k]) s.footprint_items.push_back(KindBlock{static_cast<std::uint8_t>(k), item});
+        footprint.end_item = s.footprint_items.size();
+        s.footprints.push_back(footprint);
+    }
+    return s;
+}
+
+std::string cut_blocks(std::string_view text, const std::vector<std::string_view>& blocks) {
+    std::string out;
+    out.reserve(text.size());
+    const char* kept = text.data();
+    for (auto block : blocks) {
+        if (block.size() < 2) continue;  // an unterminated block spans nothing
+        out.append(kept, static_cast<std::size_t>(block.data() - kept));
+        kept = block.data() + block.size();
+    }
+    out.append(kept, static_cast<std::size_t>(text.data() + text.size() - kept));
+    return out;
+}
+
+}  // namespace lumo
