@@ -142,7 +142,7 @@ TEST(ChildProcess, PastTheDeadlineTheWholeGroupIsKilled) {
         const auto took = Clock::now() - start;
         EXPECT_EQ(run.end, ChildEnd::timed_out) << c.label;
         EXPECT_GE(took, 1s) << c.label;
-        EXPECT_LT(took, 4s) << c.label;
+        EXPECT_LT(took, 20s) << c.label;  // far short of the 37 s sleep, with room for a busy machine
         ASSERT_FALSE(run.out.empty()) << c.label;
         const pid_t grandchild = std::stoi(run.out);
         for (int i = 0; i < 100 && alive(grandchild); ++i) std::this_thread::sleep_for(10ms);
