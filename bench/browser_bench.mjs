@@ -15,7 +15,7 @@ import { join } from 'node:path';
 import { cpus, loadavg } from 'node:os';
 import { launch, workDir, embedPage, corpus, root } from '../tests/browser/browser.mjs';
 
-const ROUNDS = 5;
+const ROUNDS = +(process.env.ROUNDS || 5);
 const STEPS = 40;
 const given = process.argv.slice(2);
 const boards = given.length ? given
