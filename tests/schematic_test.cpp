@@ -133,6 +133,12 @@ TEST(ReadSchematic, MultiUnitSymbolDrawsOneUnitPerPlacement) {
     EXPECT_EQ(count(svg, "class=\"lumo-pin\""), 2u);
     EXPECT_EQ(count(svg, ">U1A</text>"), 1u);
     EXPECT_EQ(count(svg, ">U1B</text>"), 1u);
+    // a unit number no int holds is no unit number: the first unit is placed
+    for (const char* unit : {"1e55", "-1e55", "nan", "1.5"}) {
+        const auto odd = read_schematic(sheet(symbol("Dual:U", 50, 50, std::string(" 0) (unit ") + unit, "U1", "")));
+        ASSERT_EQ(odd.placed.size(), 1u) << unit;
+        EXPECT_EQ(odd.placed[0].unit, 1) << unit;
+    }
 }
 
 // Net ids of a one-sheet design's wires, and the names of the nets.

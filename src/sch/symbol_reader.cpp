@@ -1,5 +1,6 @@
 #include "sch/symbol_reader.h"
 
+#include <climits>
 #include <cmath>
 
 #include "common/ascii.h"
@@ -8,6 +9,13 @@
 
 namespace lumo {
 namespace {
+
+// A unit or body style number as an int; one that is not a whole number an
+// int can hold (1e55, nan) counts as missing.
+int whole_number(double value, int missing) {
+    if (!(value >= INT_MIN && value <= INT_MAX) || value != std::trunc(value)) return missing;
+    return static_cast<int>(value);
+}
 
 // Items of unit 0 or body style 0 belong to every unit or style.
 template <class Item>
@@ -106,8 +114,8 @@ std::optional<PlacedSymbol> read_placed_symbol(std::string_view block,
     s.y = at->y;
     s.angle = child_number(block, "at", 3);
     if (const auto mirror = child(block, "mirror")) s.mirror = atom(*mirror, 1) == "x" ? 'x' : 'y';
-    s.unit = static_cast<int>(child_number(block, "unit", 1, 1));
-    s.body_style = static_cast<int>(child_number(block, child(block, "body_style") ? "body_style" : "convert", 1, 1));
+    s.unit = whole_number(child_number(block, "unit", 1, 1), 1);
+    s.body_style = whole_number(child_number(block, child(block, "body_style") ? "body_style" : "convert", 1, 1), 1);
     read_properties(block, s);
     read_instances(block, s);
     // A symbol changed in the sheet names its own library entry.
