@@ -9,12 +9,6 @@ namespace {
 
 constexpr double kMinusRadiansPerDegree = -0.017453292519943295;
 
-void append_pair(std::string& out, double x, double y) {
-    append_fixed3(out, x);
-    out += ' ';
-    append_fixed3(out, y);
-}
-
 }  // namespace
 
 Point rotate_point(Point p, double angle) {
@@ -31,9 +25,9 @@ Point to_board(Point local, Point origin, double angle) {
 
 std::string line_path(Point a, Point b) {
     std::string out = "M ";
-    append_pair(out, a.x, a.y);
+    append_point(out, a.x, a.y);
     out += " L ";
-    append_pair(out, b.x, b.y);
+    append_point(out, b.x, b.y);
     return out;
 }
 
@@ -49,7 +43,7 @@ void append_polyline_path(std::string& out, const std::vector<Point>& points, bo
     for (const Point& p : points) {
         out += first ? 'M' : 'L';
         first = false;
-        append_pair(out, p.x, p.y);
+        append_point(out, p.x, p.y);
         out += ' ';
     }
     if (closed) out += 'Z';
@@ -58,12 +52,12 @@ void append_polyline_path(std::string& out, const std::vector<Point>& points, bo
 std::string circle_path(Point centre, double r) {
     const auto half = [&](std::string& out, double to_x) {
         out += " A ";
-        append_pair(out, r, r);
+        append_point(out, r, r);
         out += " 0 1 0 ";
-        append_pair(out, to_x, centre.y);
+        append_point(out, to_x, centre.y);
     };
     std::string out = "M ";
-    append_pair(out, centre.x - r, centre.y);
+    append_point(out, centre.x - r, centre.y);
     half(out, centre.x + r);
     half(out, centre.x - r);
     return out;
@@ -118,12 +112,12 @@ std::string arc_path(Point s, Point m, Point e) {
     // Clockwise on screen (or straight, or undecidable) sweeps with flag 1.
     const bool counter_clockwise = (m.y - s.y) * (e.x - m.x) > (e.y - m.y) * (m.x - s.x);
     std::string out = "M ";
-    append_pair(out, s.x, s.y);
+    append_point(out, s.x, s.y);
     out += " A ";
-    append_pair(out, circle->r, circle->r);
+    append_point(out, circle->r, circle->r);
     out += is_long_arc(s, m, e, circle->centre) ? " 0 1 " : " 0 0 ";
     out += counter_clockwise ? "0 " : "1 ";
-    append_pair(out, e.x, e.y);
+    append_point(out, e.x, e.y);
     return out;
 }
 

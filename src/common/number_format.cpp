@@ -102,6 +102,12 @@ void append_fixed3(std::string& out, double value) {
     else append_fixed_general(out, value, 3);
 }
 
+void append_point(std::string& out, double x, double y) {
+    append_fixed3(out, x);
+    out += ' ';
+    append_fixed3(out, y);
+}
+
 void append_fixed2(std::string& out, double value) { append_fixed_general(out, value, 2); }
 
 void append_uint(std::string& out, std::uint64_t value) {

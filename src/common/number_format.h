@@ -8,6 +8,8 @@
 namespace lumo {
 
 void append_fixed3(std::string& out, double value);
+// "x y", each with append_fixed3: a point as path data and transforms write it.
+void append_point(std::string& out, double x, double y);
 
 // The longest text write_short_fixed3 writes.
 inline constexpr std::size_t kShortFixed3Size = 18;

@@ -57,9 +57,7 @@ void open_text_group(std::string& out, const BoardText& t) {
     out += "rotate(";
     append_fixed2(out, -t.angle);
     out += ' ';
-    append_fixed3(out, t.x);
-    out += ' ';
-    append_fixed3(out, t.y);
+    append_point(out, t.x, t.y);
     out += ")\" style=\"pointer-events:none\">";
 }
 

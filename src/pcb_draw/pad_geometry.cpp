@@ -17,9 +17,7 @@ void append_rotate(std::string& out, const Pad& pad) {
     out += "rotate(";
     append_fixed3(out, -pad.rotation);
     out += ' ';
-    append_fixed3(out, pad.x);
-    out += ' ';
-    append_fixed3(out, pad.y);
+    append_point(out, pad.x, pad.y);
     out += ')';
 }
 

@@ -27,9 +27,7 @@ constexpr Corner kCorners[] = {
 // "<command> x y "
 void append_step(std::string& out, std::string_view command, Point p) {
     out += command;
-    append_fixed3(out, p.x);
-    out += ' ';
-    append_fixed3(out, p.y);
+    append_point(out, p.x, p.y);
     out += ' ';
 }
 

@@ -133,9 +133,7 @@ void append_sheet(std::string& out, const SchematicDesign& design, std::size_t i
     append_text_attribute(out, "data-sheet-path", sheet.path);
     if (shift.x != 0 || shift.y != 0) {
         out += " transform=\"translate(";
-        append_fixed3(out, shift.x);
-        out += ' ';
-        append_fixed3(out, shift.y);
+        append_point(out, shift.x, shift.y);
         out += ")\"";
     }
     out += '>';

@@ -106,9 +106,7 @@ void append_text(std::string& out, std::string_view text, Point at, const TextLo
     if (look.italic) out += " font-style=\"italic\"";
     if (look.vertical) {
         out += " transform=\"rotate(-90 ";
-        append_fixed3(out, at.x);
-        out += ' ';
-        append_fixed3(out, at.y);
+        append_point(out, at.x, at.y);
         out += ")\"";
     }
     out += " fill=\"";
