@@ -22,18 +22,7 @@ std::int64_t key_part(double v) {
     return std::llround(scaled);
 }
 
-struct PointKey {
-    std::int64_t x, y;
-    bool operator==(const PointKey&) const = default;
-};
-
-struct PointKeyHash {
-    std::size_t operator()(const PointKey& k) const {
-        return std::hash<std::int64_t>()(k.x) * 0x9E3779B97F4A7C15ULL ^ std::hash<std::int64_t>()(k.y);
-    }
-};
-
-PointKey key_of(Point p) { return {key_part(p.x), key_part(p.y)}; }
+GridKey key_of(Point p) { return {key_part(p.x), key_part(p.y)}; }
 
 // ---- sets ------------------------------------------------------------------
 
@@ -106,7 +95,7 @@ struct Builder {
         const SchematicSheet& sheet = design.sheets[static_cast<std::size_t>(index)];
         const SchematicModel& m = *sheet.model;
         SheetNodes n;
-        std::unordered_map<PointKey, std::size_t, PointKeyHash> at_point;
+        std::unordered_map<GridKey, std::size_t, GridKeyHash> at_point;
         const auto join_point = [&](Point p, std::size_t node) {
             const auto [found, inserted] = at_point.try_emplace(key_of(p), node);
             if (!inserted) sets.unite(node, found->second);

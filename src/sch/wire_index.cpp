@@ -46,7 +46,7 @@ WireIndex index_wires(const std::vector<Wire>& wires) {
             continue;
         }
         for (std::int64_t x = x0; x <= x1; ++x)
-            for (std::int64_t y = y0; y <= y1; ++y) index.cells[WireCell{x, y}].push_back(id);
+            for (std::int64_t y = y0; y <= y1; ++y) index.cells[GridKey{x, y}].push_back(id);
     }
     return index;
 }
@@ -61,7 +61,7 @@ std::vector<std::uint32_t> wires_through(const WireIndex& index, Point p) {
         for (std::size_t w = 0; w < wires.size(); ++w) test(static_cast<std::uint32_t>(w));
         return through;
     }
-    if (const auto cell = index.cells.find(WireCell{cell_of(p.x), cell_of(p.y)}); cell != index.cells.end())
+    if (const auto cell = index.cells.find(GridKey{cell_of(p.x), cell_of(p.y)}); cell != index.cells.end())
         for (std::uint32_t w : cell->second) test(w);
     for (std::uint32_t w : index.everywhere) test(w);
     std::sort(through.begin(), through.end());

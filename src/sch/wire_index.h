@@ -15,20 +15,22 @@ namespace lumo {
 // Whether `p` lies on the wire between its ends (within 0.005 mm).
 bool on_wire(Point p, const Wire& w);
 
-struct WireCell {
+// A point on a whole-number grid: a cell of the wire index, or a position
+// rounded to 0.01 mm when nets are joined.
+struct GridKey {
     std::int64_t x, y;
-    bool operator==(const WireCell&) const = default;
+    bool operator==(const GridKey&) const = default;
 };
 
-struct WireCellHash {
-    std::size_t operator()(const WireCell& c) const {
+struct GridKeyHash {
+    std::size_t operator()(const GridKey& c) const {
         return std::hash<std::int64_t>()(c.x) * 0x9E3779B97F4A7C15ULL ^ std::hash<std::int64_t>()(c.y);
     }
 };
 
 struct WireIndex {
     const std::vector<Wire>* wires = nullptr;
-    std::unordered_map<WireCell, std::vector<std::uint32_t>, WireCellHash> cells;  // wires over each cell
+    std::unordered_map<GridKey, std::vector<std::uint32_t>, GridKeyHash> cells;  // wires over each cell
     std::vector<std::uint32_t> everywhere;  // over too many cells, or far out: tested for every point
 };
 
