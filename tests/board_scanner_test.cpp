@@ -3,6 +3,7 @@
 #include "pcb_read/board_format.h"
 #include "pcb_read/board_scanner.h"
 #include "pcb_read/board_structure.h"
+#include "pcb_read/shape_reader.h"
 
 namespace lumo {
 namespace {
@@ -238,6 +239,27 @@ TEST(BoardFormat, KiCad6AndLaterBoardsOnly) {
             ASSERT_TRUE(status) << c.text;
             EXPECT_EQ(status->message, c.message);
         }
+    }
+}
+
+// A fill group is read by its first word, as KiCad reads it: the spellings of
+// KiCad 6 to 8 and of 9, with any white space; copper polygons are filled
+// unless they say none.
+TEST(ShapeFill, FirstWordOfTheFillGroupDecides) {
+    struct Case {
+        const char* block;
+        bool filled, polygon_filled;
+    };
+    const Case cases[] = {
+        {"(gr_rect (fill solid))", true, true},      {"(gr_rect (fill yes))", true, true},
+        {"(gr_rect (fill\tsolid))", true, true},     {"(gr_rect (fill\n  yes ))", true, true},
+        {"(gr_rect (fill none))", false, false},     {"(gr_rect (fill  no))", false, false},
+        {"(gr_rect (layer \"F.Cu\"))", false, true}, {"(gr_rect (fill hatch))", false, true},
+        {"(gr_rect (fill))", false, true},           {"(gr_rect (fill none) (fill solid))", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shape_filled(c.block), c.filled) << c.block;
+        EXPECT_EQ(shape_filled(c.block, true), c.polygon_filled) << c.block;
     }
 }
 

@@ -1,21 +1,11 @@
 #include "pcb_read/pad_primitives.h"
 
-
 #include "pcb_read/block_fields.h"
 #include "pcb_read/block_words.h"
 #include "pcb_read/board_patterns.h"
 #include "pcb_read/shape_reader.h"
 
 namespace lumo {
-namespace {
-
-bool fill_says_filled(std::string_view item) {
-    const auto words = block_words(first_block(item, "fill"));
-    return !words.empty() && (words.front() == "yes" || words.front() == "solid");
-}
-
-}  // namespace
-
 std::vector<GraphicPath> read_pad_primitives(std::string_view pad_block, Point centre) {
     const std::string_view list = first_block(pad_block, "primitives");
     if (list.empty()) return {};
@@ -30,7 +20,7 @@ std::vector<GraphicPath> read_pad_primitives(std::string_view pad_block, Point c
             auto shape = read_shape(kShapes[k], item, at);
             if (!shape) continue;
             const double width = field_number(board_patterns().width_value, item, 0.0);
-            const bool filled = shape->closed && (fill_says_filled(item) || !(width > 0));
+            const bool filled = shape->closed && (read_fill(item) == FillWord::solid || !(width > 0));
             primitives.push_back(GraphicPath{std::move(shape->path), width, filled, shape->extent});
         }
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pcb_read/block_fields.h"
+#include "pcb_read/block_words.h"
 #include "pcb_read/board_patterns.h"
 #include "pcb_read/point_list.h"
 
@@ -88,9 +89,19 @@ std::optional<Shape> read_shape(ShapeKind kind, std::string_view block, const Pl
     return std::nullopt;
 }
 
+FillWord read_fill(std::string_view block) {
+    const std::string_view group = first_block(block, "fill");
+    if (group.empty()) return FillWord::absent;
+    const auto words = block_words(group);
+    if (words.empty()) return FillWord::other;
+    if (words.front() == "solid" || words.front() == "yes") return FillWord::solid;
+    if (words.front() == "none" || words.front() == "no") return FillWord::none;
+    return FillWord::other;
+}
+
 bool shape_filled(std::string_view block, bool unless_none) {
-    if (unless_none) return !contains(block, "(fill none)") && !contains(block, "(fill no)");
-    return contains(block, "(fill solid)") || contains(block, "(fill yes)");
+    const FillWord fill = read_fill(block);
+    return unless_none ? fill != FillWord::none : fill == FillWord::solid;
 }
 
 }  // namespace lumo
