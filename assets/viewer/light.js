@@ -13,6 +13,7 @@
   var lit = [];     // elements that carry class hl
   var litBoxes = []; // boxes [x0, y0, x1, y1] around the lit parts, board units
   var litLayer = null; // the SVG above the drawing that holds the copies
+  var copyOf = new WeakMap(); // drawing element -> its copy in the lit layer, kept for the next lighting
 
   var SVG_NS = 'http://www.w3.org/2000/svg';
 
@@ -30,6 +31,7 @@
     lit = [];
     litBoxes = [];
     litLayer = null;
+    copyOf = new WeakMap();
     hovered = null;
   }
 
@@ -89,7 +91,7 @@
         parent = el.parentNode;
         group = shown(parent) ? copies.appendChild(placedGroup(toRoot.multiply(parent.getScreenCTM()))) : null;
       }
-      if (group) group.appendChild(litCopy(el));
+      if (group) group.appendChild(keptCopy(el));
     }
     var flip = S.svg.querySelector('.lumo-flip');
     if (flip && litBoxes.length) content.appendChild(drawMarks(placedGroup(toRoot.multiply(flip.getScreenCTM())), litBoxes));
@@ -135,15 +137,33 @@
 
   // A copy of a drawing item without its identity, so that queries and the
   // pointer find only the drawing's own items.
+  // The drawing's items never change once mounted, so a net lit again (as
+  // the pointer moves back over it) reuses the copies made the first time.
+  function keptCopy(el) {
+    var copy = copyOf.get(el);
+    if (!copy) copyOf.set(el, copy = litCopy(el));
+    return copy;
+  }
+
+  // Lighting the busiest net copies hundreds of items, so this touches each
+  // element once and asks the DOM for nothing it does not need.
   function litCopy(el) {
     var copy = el.cloneNode(true);
-    [copy].concat(Array.prototype.slice.call(copy.querySelectorAll('*'))).forEach(function (c) {
-      for (var a = c.attributes.length - 1; a >= 0; a--) {
-        if (c.attributes[a].name.indexOf('data-') === 0) c.removeAttribute(c.attributes[a].name);
-      }
-      c.classList.remove('hl', 'pad-hl');
-    });
+    withoutIdentity(copy);
+    if (copy.firstElementChild) {
+      var inner = copy.getElementsByTagName('*');
+      for (var i = 0; i < inner.length; i++) withoutIdentity(inner[i]);
+    }
     return copy;
+  }
+
+  function withoutIdentity(c) {
+    var names = c.getAttributeNames();
+    for (var a = 0; a < names.length; a++) {
+      if (names[a].lastIndexOf('data-', 0) === 0) c.removeAttribute(names[a]);
+    }
+    var cls = c.getAttribute('class');
+    if (cls !== null && cls.indexOf('hl') >= 0) c.classList.remove('hl', 'pad-hl');
   }
 
   // Boxes [x0, y0, x1, y1] in board units, drawn in a group placed like the

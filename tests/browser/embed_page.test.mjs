@@ -208,6 +208,11 @@ test('a gesture moves the drawing and the lit copies together and lays both out 
   await page.mouse.move(at.x + 1, at.y);
   assert.equal(await page.locator('#card .ci-ref').textContent(), 'R1 · pad 1');
   assert.equal(await page.locator('#svgbox svg.lumo-lit .lumo-hover > .lumo-pad').count(), 1, 'the outline shows over the shade');
+  // lit again after another net, the net shows its kept copies
+  await page.evaluate(() => ['1', null, '2'].forEach((net) => window.LumoPcb.highlightNet(net)));
+  now = await state();
+  assert.equal(now.copies, 5);
+  assert.equal(now.identities, 0);
   // a drag moves both by a transform, the view box waits for the release
   const start = now.viewBox;
   await page.mouse.move(300, 300);
