@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <nlohmann/json.hpp>
@@ -28,17 +29,20 @@ nlohmann::json embedded_data(const std::string& page) {
 }
 
 TEST(EmbedPage, InlinesDrawingMetadataAndScriptInPlaceOfTheScriptElement) {
-    const std::string svg = "<svg a=\"1\">\\ \n\t\r\x01 é</svg>";
-    const std::string meta = R"({"net_names":{"1":"</script><img src=x>"},"components":[]})";
+    const std::string svg = "<svg a=\"1\">\\ \n\t\r\x01 é€😀</svg>";
+    const std::string meta = R"({"net_names":{"1":"</script><img src=x>","2":"10kΩ"},"components":[]})";
     const std::string page = build_embed_page(svg, meta, "amp </script>");
     EXPECT_EQ(count(page, "viewer.js"), 0u);
     EXPECT_EQ(count(page, viewer_script()), 1u);
     EXPECT_EQ(count(page, "</script>"), 2u);  // only the two inline scripts close
-    EXPECT_NE(page.find("<script>window.__PCB__={svg:\"\\u003csvg a=\\\"1\\\">\\\\ \\n\\t\\r\\u0001 é\\u003c/svg>\",meta:"),
+    EXPECT_NE(page.find("<script>window.__PCB__={svg:\"\\u003csvg a=\\\"1\\\">\\\\ \\n\\t\\r\\u0001 \\u00e9\\u20ac\\ud83d\\ude00\\u003c/svg>\",meta:"),
               std::string::npos);
     EXPECT_NE(page.find("};</script>\n<script>"), std::string::npos);
     const auto data = embedded_data(page);
     EXPECT_EQ(data["svg"], svg);
+    // the page is ASCII throughout, so the browser reads it as one-byte text
+    EXPECT_EQ(std::find_if(page.begin(), page.end(), [](char c) { return static_cast<unsigned char>(c) > 0x7F; }),
+              page.end());
     EXPECT_EQ(data["meta"], nlohmann::json::parse(meta));
     EXPECT_EQ(data["name"], "amp </script>");
     // the page around the injection is the app page as it is
@@ -69,11 +73,20 @@ TEST(EmbedPage, SchematicBesideTheBoard) {
     EXPECT_EQ(count(build_embed_page("<svg/>", "{}", "x"), "sch:"), 0u);
 }
 
+TEST(EmbedPage, BytesThatAreNotUtf8AreCopiedAsTheyAre) {
+    const std::string page = build_embed_page("<svg>\xff\xc3</svg>", "{}", "x");
+    EXPECT_NE(page.find("svg:\"\\u003csvg>\xff\xc3\\u003c/svg>\""), std::string::npos);
+}
+
 TEST(EmbedPage, AssetsAreCompiledIn) {
     EXPECT_EQ(count(app_page(), "<script src=\"viewer.js\"></script>"), 1u);
     EXPECT_TRUE(app_page().ends_with("</html>\n"));
     EXPECT_EQ(viewer_script().find("</script"), std::string_view::npos);  // safe to inline
     EXPECT_NE(viewer_script().find("LumoPcb"), std::string_view::npos);
+    // written in ASCII (entities and \u escapes), so that pages stay one-byte text
+    for (const std::string_view asset : {app_page(), viewer_script()})
+        EXPECT_EQ(std::find_if(asset.begin(), asset.end(), [](char c) { return static_cast<unsigned char>(c) > 0x7F; }),
+                  asset.end());
     EXPECT_TRUE(favicon_svg().starts_with("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\""));
 }
 

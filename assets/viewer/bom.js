@@ -57,9 +57,9 @@
     panel.innerHTML = bomRows.length ? '<button id="bomcsv" type="button">Copy CSV</button>' + bomRows.map(function (g, i) {
       return '<div class="bomrow' + (g.done ? ' done' : '') + '" data-row="' + i + '">' +
         '<input type="checkbox" class="bom-done" aria-label="Done: ' + esc(g.refs.join(', ')) + '"' + (g.done ? ' checked' : '') + '>' +
-        '<div class="bom-main" tabindex="0" role="button"><span class="bom-n">' + g.refs.length + ' ×</span> ' +
+        '<div class="bom-main" tabindex="0" role="button"><span class="bom-n">' + g.refs.length + ' \u00d7</span> ' +
         '<span class="bom-val">' + esc(g.value) + '</span>' +
-        '<div class="bom-sub muted">' + esc([g.footprint, g.mpn].filter(Boolean).join(' · ')) + '</div>' +
+        '<div class="bom-sub muted">' + esc([g.footprint, g.mpn].filter(Boolean).join(' \u00b7 ')) + '</div>' +
         '<div class="bom-refs">' + g.refs.map(function (r) {
           return '<span class="bom-ref" data-ref="' + esc(r) + '" tabindex="0" role="button">' + esc(r) + '</span>';
         }).join(' ') + '</div></div></div>';

@@ -25,14 +25,14 @@
     var comp = components().filter(function (c) { return c.reference === ref; })[0] || {};
     var num = pad.getAttribute('data-pad');
     var side = pad.getAttribute('data-side') === 'B' ? 'bottom' : 'top';
-    var html = '<div class="ci-h"><span class="ci-ref">' + esc(ref || '?') + ' · pad ' + esc(num || '?') +
+    var html = '<div class="ci-h"><span class="ci-ref">' + esc(ref || '?') + ' \u00b7 pad ' + esc(num || '?') +
       '</span><span class="ci-val">' + esc(comp.value || '') + '</span></div>' +
       row('net', netLabelHtml(pad.getAttribute('data-net'))) +
-      row('pad', esc(pad.getAttribute('data-size') + ' · ' + pad.getAttribute('data-shape') + ' · ' + side));
+      row('pad', esc(pad.getAttribute('data-size') + ' \u00b7 ' + pad.getAttribute('data-shape') + ' \u00b7 ' + side));
     if (comp.mpn) html += row('mpn', esc(comp.mpn));
     if (comp.lcsc) html += row('lcsc', esc(comp.lcsc));
     html += '<div class="ci-enrich" id="ci-enrich">' +
-      (comp.mpn ? '<span class="muted">loading price · stock · wiki…</span>' : '') + '</div>';
+      (comp.mpn ? '<span class="muted">loading price \u00b7 stock \u00b7 wiki\u2026</span>' : '') + '</div>';
     if (showCard(html, cx, cy) && comp.mpn) enrich(comp.mpn, comp.lcsc);
   }
 

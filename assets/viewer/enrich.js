@@ -49,11 +49,11 @@
     }
     if (a.price) pills += '<span class="pill">' + esc(a.price) + '</span>';
     if (a.tier) pills += '<span class="pill tier">' + esc(a.tier) + '</span>';
-    if (a.popularity !== null && a.popularity !== undefined) pills += '<span class="pill pop">★ ' + esc(a.popularity) + '</span>';
+    if (a.popularity !== null && a.popularity !== undefined) pills += '<span class="pill pop">\u2605 ' + esc(a.popularity) + '</span>';
     var html = '<div class="pills">' + pills + '</div>';
     // only web addresses become links: a javascript: or data: address would run on click
     if (a.wiki_url && /^https?:\/\//i.test(String(a.wiki_url))) {
-      html += '<a class="ci-wiki" href="' + esc(a.wiki_url) + '" target="_blank" rel="noopener noreferrer">wiki page ↗</a>';
+      html += '<a class="ci-wiki" href="' + esc(a.wiki_url) + '" target="_blank" rel="noopener noreferrer">wiki page \u2197</a>';
     }
     el.innerHTML = html;
   }

@@ -66,5 +66,5 @@
   }
 
   function setTitle() {
-    document.title = (S.name ? S.name + ' · ' : '') + 'lumo-layout-viewer';
+    document.title = (S.name ? S.name + ' \u00b7 ' : '') + 'lumo-layout-viewer';
   }

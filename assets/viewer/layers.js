@@ -5,14 +5,14 @@
   // label, shown at mount. An inner layer's key ("In1") stands for its copper
   // and zone groups; groups not named here get a row under their own key.
   var LAYERS = [
-    ['copperF', 'Copper · Top', true], ['copperB', 'Copper · Bot', true],
-    ['zoneF', 'Zones · Top', true], ['zoneB', 'Zones · Bot', true],
-    ['padF', 'Pads · Top', true], ['padB', 'Pads · Bot', true],
+    ['copperF', 'Copper \u00b7 Top', true], ['copperB', 'Copper \u00b7 Bot', true],
+    ['zoneF', 'Zones \u00b7 Top', true], ['zoneB', 'Zones \u00b7 Bot', true],
+    ['padF', 'Pads \u00b7 Top', true], ['padB', 'Pads \u00b7 Bot', true],
     ['via', 'Vias', true],
-    ['maskF', 'Mask · Top', true], ['maskB', 'Mask · Bot', true],
-    ['silkF', 'Silk · Top', true], ['silkB', 'Silk · Bot', true],
-    ['fabF', 'Fab · Top', true], ['fabB', 'Fab · Bot', true],
-    ['crtydF', 'Courtyard · Top', false], ['crtydB', 'Courtyard · Bot', false],
+    ['maskF', 'Mask \u00b7 Top', true], ['maskB', 'Mask \u00b7 Bot', true],
+    ['silkF', 'Silk \u00b7 Top', true], ['silkB', 'Silk \u00b7 Bot', true],
+    ['fabF', 'Fab \u00b7 Top', true], ['fabB', 'Fab \u00b7 Bot', true],
+    ['crtydF', 'Courtyard \u00b7 Top', false], ['crtydB', 'Courtyard \u00b7 Bot', false],
     ['crtyd', 'Courtyard', false],
     ['edge', 'Board edge', true]
   ];
@@ -49,7 +49,7 @@
       .map(function (k) { return [k, k, true]; });
     var inners = Object.keys(inner).sort(naturalCompare).map(function (k) {
       layerGroups(k).forEach(function (g) { g.style.opacity = INNER_OPACITY; });
-      return [k, 'Copper · ' + k, true];
+      return [k, 'Copper \u00b7 ' + k, true];
     });
     return known.concat(others, inners);
   }

@@ -196,7 +196,7 @@
     if (!S.svg) return;
     var items = byNet[id] || [];
     var name = netName(id) !== null ? netDisplay(id).html : '(unnamed)';
-    lightItems(items, [], '<b>net</b> ' + name + ' <span class="muted">· ' + items.length + ' items</span>');
+    lightItems(items, [], '<b>net</b> ' + name + ' <span class="muted">\u00b7 ' + items.length + ' items</span>');
     markRows(id);
   }
 
@@ -244,9 +244,9 @@
     S.pinned.refs.forEach(function (ref) { pads = pads.concat(byRef[ref] || []); });
     var first = parts[0];
     var chip = S.pinned.refs.length === 1
-      ? '<b>part</b> ' + esc(first.reference) + ' <span class="muted">· ' + esc(first.value || '') + ' · ' +
+      ? '<b>part</b> ' + esc(first.reference) + ' <span class="muted">\u00b7 ' + esc(first.value || '') + ' \u00b7 ' +
         esc(first.footprint || '') + '</span>'
-      : '<b>parts</b> ' + esc(S.pinned.refs.join(', ')) + ' <span class="muted">· ' + S.pinned.refs.length + ' parts</span>';
+      : '<b>parts</b> ' + esc(S.pinned.refs.join(', ')) + ' <span class="muted">\u00b7 ' + S.pinned.refs.length + ' parts</span>';
     lightItems(pads, parts.map(function (c) { return c.bbox; }).filter(Array.isArray), chip);
     if (zoom) zoomToElements(pads.concat(litLayer ? Array.prototype.slice.call(litLayer.querySelectorAll('.lumo-marks rect')) : []));
     stateChanged();

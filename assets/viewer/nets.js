@@ -18,7 +18,7 @@
     var named = ids.filter(function (id) { return !UNCONNECTED.test(names[id]); });
     var html = named.map(netRow).join('');
     if (loose.length) {
-      html += '<details class="netfold"><summary>unconnected-… <span class="muted">(' + loose.length + ')</span></summary>' +
+      html += '<details class="netfold"><summary>unconnected-\u2026 <span class="muted">(' + loose.length + ')</span></summary>' +
         loose.map(netRow).join('') + '</details>';
     }
     list.innerHTML = html || '<div class="muted">no named nets</div>';
@@ -47,6 +47,6 @@
     var stat = $('stat');
     if (!stat) return;
     var meta = S.meta || {};
-    stat.textContent = components().length + ' components · ' + (meta.track_count || 0) + ' tracks · ' +
+    stat.textContent = components().length + ' components \u00b7 ' + (meta.track_count || 0) + ' tracks \u00b7 ' +
       Object.keys(netNames()).length + ' nets';
   }

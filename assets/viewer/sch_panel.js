@@ -54,7 +54,7 @@
     if (!stat) return;
     var wires = S.svg ? S.svg.querySelectorAll('.lumo-layer-copper line').length : 0;
     var nets = Array.isArray(S.meta.nets) ? S.meta.nets.length : Object.keys(netNames()).length;
-    stat.textContent = symbolRefs().length + ' symbols · ' + wires + ' wires · ' + nets + ' nets · ' + list.length + ' sheets';
+    stat.textContent = symbolRefs().length + ' symbols \u00b7 ' + wires + ' wires \u00b7 ' + nets + ' nets \u00b7 ' + list.length + ' sheets';
   }
 
   function sheetDepth(list, sheet) {
@@ -82,7 +82,7 @@
     panel.innerHTML = sheetOrder(list).map(function (i) {
       var sheet = list[i];
       return '<div class="sheetrow" data-sheet="' + i + '" tabindex="0" role="button" style="padding-left:' +
-        (7 + 12 * sheetDepth(list, sheet)) + 'px" title="' + esc(sheet.path + (sheet.file ? ' · ' + sheet.file : '')) + '">' +
+        (7 + 12 * sheetDepth(list, sheet)) + 'px" title="' + esc(sheet.path + (sheet.file ? ' \u00b7 ' + sheet.file : '')) + '">' +
         esc(sheetTitle(sheet)) + (sheet.missing ? ' <span class="muted">(missing)</span>' : '') + '</div>';
     }).join('');
     var act = function (e) {

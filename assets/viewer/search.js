@@ -24,7 +24,7 @@
     return Object.keys(groups).map(function (text) {
       var refs = groups[text].sort(naturalCompare);
       return {
-        kind: kind, html: esc(text), sub: refs.length + ' × ' + esc(refs.slice(0, 6).join(', ') + (refs.length > 6 ? ', …' : '')),
+        kind: kind, html: esc(text), sub: refs.length + ' \u00d7 ' + esc(refs.slice(0, 6).join(', ') + (refs.length > 6 ? ', \u2026' : '')),
         texts: [text.toLowerCase()], choose: function () { pinParts(refs, true); }
       };
     });
@@ -37,7 +37,7 @@
   function boardEntries() {
     var parts = components().map(function (c) {
       return {
-        kind: 'part', html: esc(c.reference), sub: esc([c.value, c.footprint].filter(Boolean).join(' · ')),
+        kind: 'part', html: esc(c.reference), sub: esc([c.value, c.footprint].filter(Boolean).join(' \u00b7 ')),
         texts: [String(c.reference).toLowerCase()], choose: function () { pinParts([c.reference], true); }
       };
     });

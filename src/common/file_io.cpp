@@ -175,6 +175,17 @@ std::string to_valid_utf8(std::string_view text) {
     return out;
 }
 
+Utf8Char decode_utf8(std::string_view text) {
+    if (text.empty()) return {};
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x80) return {lead, 1};
+    const std::size_t length = read_utf8_sequence(text, 0).length;
+    if (length == 0) return {};
+    char32_t code_point = lead & (0x7F >> length);  // the lead's payload bits
+    for (std::size_t k = 1; k < length; ++k) code_point = (code_point << 6) | (static_cast<unsigned char>(text[k]) & 0x3F);
+    return {code_point, length};
+}
+
 Error not_utf8_error(std::size_t offset) {
     return Error{"file is not valid UTF-8 (invalid byte at offset " + std::to_string(offset) + ")", {}};
 }

@@ -33,4 +33,12 @@ std::size_t find_invalid_utf8(std::string_view text);
 // `text` with every maximal ill-formed UTF-8 sequence replaced by U+FFFD.
 std::string to_valid_utf8(std::string_view text);
 
+// The character that a UTF-8 sequence at the start of `text` encodes and the
+// sequence's length in bytes; length 0 when no valid sequence starts there.
+struct Utf8Char {
+    char32_t code_point = 0;
+    std::size_t length = 0;
+};
+Utf8Char decode_utf8(std::string_view text);
+
 }  // namespace lumo

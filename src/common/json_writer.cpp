@@ -12,6 +12,8 @@
 namespace lumo {
 namespace {
 
+constexpr char kHex[] = "0123456789abcdef";
+
 // Rewrites the exponent that to_chars writes ("e-07", "e+16") as "e-7", "e+16".
 void append_scientific(std::string& out, double value) {
     char buffer[64];
@@ -73,7 +75,6 @@ void for_each_escaped(std::string_view text, Escape&& escape) {
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
     std::size_t run = 0;
     for_each_escaped(text, [&](std::size_t i) {
@@ -169,6 +170,17 @@ void JsonWriter::numbers(const std::array<double, 4>& values) {
     begin_array();
     for (double v : values) number(v);
     end_array();
+}
+
+void append_json_unicode_escape(std::string& out, char32_t code_point) {
+    const auto unit = [&out](std::uint32_t u) {
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(u >> shift) & 0xF];
+    };
+    if (code_point < 0x10000) return unit(code_point);
+    const std::uint32_t above = code_point - 0x10000;
+    unit(0xD800 + (above >> 10));
+    unit(0xDC00 + (above & 0x3FF));
 }
 
 }  // namespace lumo

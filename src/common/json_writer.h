@@ -23,6 +23,10 @@ void append_json_float(std::string& out, double value);
 // U+0020, everything else copied as it is.
 void append_json_string(std::string& out, std::string_view text);
 
+// A character as JSON's \uXXXX escape: one for the basic plane, a UTF-16
+// surrogate pair above it.
+void append_json_unicode_escape(std::string& out, char32_t code_point);
+
 struct JsonWriter {
     JsonStyle style = JsonStyle::compact;
     std::string out;
