@@ -263,8 +263,8 @@ TEST(CommandLineEmbed, BoardAndSchematicOnOnePage) {
     const auto html = read_utf8_file(page);
     ASSERT_TRUE(html.ok());
     const std::string& text = html.value();
-    const std::size_t board_at = text.find("window.__PCB__={svg:\"\\u003csvg");
-    const std::size_t sch_at = text.find(",sch:{svg:\"\\u003csvg");
+    const std::size_t board_at = text.find("{\"svg\":\"\\u003csvg");
+    const std::size_t sch_at = text.find(",\"sch\":{\"svg\":\"\\u003csvg");
     ASSERT_NE(board_at, std::string::npos);
     ASSERT_NE(sch_at, std::string::npos);
     EXPECT_LT(board_at, sch_at);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -17,15 +17,11 @@ std::size_t count(std::string_view text, std::string_view what) {
     return n;
 }
 
-// The text between "window.__PCB__=" and ";</script>", as JSON once the
-// unquoted member names are quoted.
+// The page's data block, parsed.
 nlohmann::json embedded_data(const std::string& page) {
-    const std::size_t start = page.find("window.__PCB__=") + 15;
-    std::string data = page.substr(start, page.find(";</script>", start) - start);
-    data.replace(data.find("{svg:"), 5, "{\"svg\":");
-    data.replace(data.rfind(",meta:"), 6, ",\"meta\":");
-    data.replace(data.rfind(",name:"), 6, ",\"name\":");
-    return nlohmann::json::parse(data);
+    constexpr std::string_view kOpen = "id=\"lumo-data\">";
+    const std::size_t start = page.find(kOpen) + kOpen.size();
+    return nlohmann::json::parse(page.substr(start, page.find("</script>", start) - start));
 }
 
 TEST(EmbedPage, InlinesDrawingMetadataAndScriptInPlaceOfTheScriptElement) {
@@ -34,10 +30,12 @@ TEST(EmbedPage, InlinesDrawingMetadataAndScriptInPlaceOfTheScriptElement) {
     const std::string page = build_embed_page(svg, meta, "amp </script>");
     EXPECT_EQ(count(page, "viewer.js"), 0u);
     EXPECT_EQ(count(page, viewer_script()), 1u);
-    EXPECT_EQ(count(page, "</script>"), 2u);  // only the two inline scripts close
-    EXPECT_NE(page.find("<script>window.__PCB__={svg:\"\\u003csvg a=\\\"1\\\">\\\\ \\n\\t\\r\\u0001 \\u00e9\\u20ac\\ud83d\\ude00\\u003c/svg>\",meta:"),
+    EXPECT_EQ(count(page, "</script>"), 3u);  // only the data block and the two inline scripts close
+    EXPECT_NE(page.find("<script type=\"application/json\" id=\"lumo-data\">{\"svg\":\"\\u003csvg a=\\\"1\\\">\\\\ \\n\\t\\r\\u0001 \\u00e9\\u20ac\\ud83d\\ude00\\u003c/svg>\",\"meta\":"),
               std::string::npos);
-    EXPECT_NE(page.find("};</script>\n<script>"), std::string::npos);
+    EXPECT_NE(page.find("}</script>\n<script>(function(d){window.__PCB__=JSON.parse(d.textContent);d.remove();})"
+                        "(document.getElementById('lumo-data'));</script>\n<script>"),
+              std::string::npos);
     const auto data = embedded_data(page);
     EXPECT_EQ(data["svg"], svg);
     // the page is ASCII throughout, so the browser reads it as one-byte text
@@ -55,16 +53,8 @@ TEST(EmbedPage, InlinesDrawingMetadataAndScriptInPlaceOfTheScriptElement) {
 TEST(EmbedPage, SchematicBesideTheBoard) {
     const std::string page = build_embed_page("<svg>board</svg>", R"({"a":1})", "amp",
                                               PageDrawing{"<svg>sch </script></svg>", R"({"nets":[{"name":"</script>"}]})"});
-    EXPECT_EQ(count(page, "</script>"), 2u);
-    const std::size_t start = page.find("window.__PCB__=") + 15;
-    std::string data = page.substr(start, page.find(";</script>", start) - start);
-    // the object's keys are bare names in the script; quoted, it is JSON
-    for (const char* key : {"{svg:", ",meta:", ",name:", ",sch:"})
-        for (std::size_t at = data.find(key); at != std::string::npos; at = data.find(key, at + 3)) {
-            data.insert(at + std::strlen(key) - 1, "\"");
-            data.insert(at + 1, "\"");
-        }
-    const auto parsed = nlohmann::json::parse(data);
+    EXPECT_EQ(count(page, "</script>"), 3u);
+    const auto parsed = embedded_data(page);
     EXPECT_EQ(parsed["svg"], "<svg>board</svg>");
     EXPECT_EQ(parsed["name"], "amp");
     EXPECT_EQ(parsed["sch"]["svg"], "<svg>sch </script></svg>");
@@ -75,7 +65,7 @@ TEST(EmbedPage, SchematicBesideTheBoard) {
 
 TEST(EmbedPage, BytesThatAreNotUtf8AreCopiedAsTheyAre) {
     const std::string page = build_embed_page("<svg>\xff\xc3</svg>", "{}", "x");
-    EXPECT_NE(page.find("svg:\"\\u003csvg>\xff\xc3\\u003c/svg>\""), std::string::npos);
+    EXPECT_NE(page.find("{\"svg\":\"\\u003csvg>\xff\xc3\\u003c/svg>\""), std::string::npos);
 }
 
 TEST(EmbedPage, AssetsAreCompiledIn) {

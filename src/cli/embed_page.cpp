@@ -1,8 +1,8 @@
 #include "cli/embed_page.h"
 
 #include "common/assets.h"
-#include "common/json_writer.h"
 #include "common/file_io.h"
+#include "common/json_writer.h"
 
 namespace lumo {
 namespace {
@@ -36,16 +36,26 @@ void append_script_safe(std::string& out, std::string_view json) {
     out.append(json.substr(kept));
 }
 
-// svg:"…",meta:{…}
+// "svg":"…","meta":{…}
 void append_drawing(std::string& out, const PageDrawing& drawing) {
     std::string svg_json;
     svg_json.reserve(drawing.svg.size() + drawing.svg.size() / 8 + 2);
     append_json_string(svg_json, drawing.svg);
-    out += "svg:";
+    out += "\"svg\":";
     append_script_safe(out, svg_json);
-    out += ",meta:";
+    out += ",\"meta\":";
     append_script_safe(out, drawing.meta_json);
 }
+
+// The page's data travels as a JSON data block, which the browser's script
+// compiler never reads: JSON.parse reads it several times faster than the
+// compiler reads the same text as a string literal (a second off the load of
+// a 20 MB board). The block leaves the page once read, so its text is not
+// kept twice.
+constexpr std::string_view kDataOpen = "<script type=\"application/json\" id=\"lumo-data\">{";
+constexpr std::string_view kDataClose =
+    "}</script>\n<script>(function(d){window.__PCB__=JSON.parse(d.textContent);d.remove();})"
+    "(document.getElementById('lumo-data'));</script>\n";
 
 }  // namespace
 
@@ -55,18 +65,19 @@ std::string build_embed_page(std::string_view svg, std::string_view meta_json, s
     append_json_string(name_json, name);
     const std::string_view script = viewer_script();
     std::string injection;
-    injection.reserve(svg.size() + svg.size() / 8 + meta_json.size() + name_json.size() + script.size() + 96 +
+    injection.reserve(svg.size() + svg.size() / 8 + meta_json.size() + name_json.size() + script.size() + 256 +
                       (schematic ? schematic->svg.size() * 9 / 8 + schematic->meta_json.size() : 0));
-    injection += "<script>window.__PCB__={";
+    injection += kDataOpen;
     append_drawing(injection, {svg, meta_json});
-    injection += ",name:";
+    injection += ",\"name\":";
     append_script_safe(injection, name_json);
     if (schematic) {
-        injection += ",sch:{";
+        injection += ",\"sch\":{";
         append_drawing(injection, *schematic);
         injection += '}';
     }
-    injection += "};</script>\n<script>";
+    injection += kDataClose;
+    injection += "<script>";
     injection += script;
     injection += "</script>";
 

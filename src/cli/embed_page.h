@@ -15,9 +15,10 @@ struct PageDrawing {
 };
 
 // `meta_json` is the compact metadata text; `name` is the drawing's display
-// name, which the page shows in its title. The page's data is
-// window.__PCB__ = {svg, meta, name}, with a schematic beside the board
-// {svg, meta, name, sch: {svg, meta}}.
+// name, which the page shows in its title. The page's data is a JSON data
+// block (script#lumo-data) {svg, meta, name}, with a schematic beside the
+// board {svg, meta, name, sch: {svg, meta}}, which the page reads into
+// window.__PCB__ before the viewer starts.
 std::string build_embed_page(std::string_view svg, std::string_view meta_json, std::string_view name,
                              std::optional<PageDrawing> schematic = std::nullopt);
 
