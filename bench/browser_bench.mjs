@@ -113,6 +113,9 @@ for (const board of boards) {
     const wheel = await page.evaluate(frames, { kind: 'wheel', steps: STEPS });
     rows.wheel.push(wheel.frame);
     rows.wheelSettle.push(wheel.settle);
+    // lighting is measured from rest: the wheel's last step redraws the view
+    // sharp well after the gesture (about 0.6 s on the generated board)
+    await page.waitForTimeout(1500);
     const lit = await page.evaluate(lighting);
     rows.on.push(lit.on);
     rows.off.push(lit.off);
