@@ -124,8 +124,9 @@ bool read_ready(Streams& streams, int wait_ms) {
     return collected(streams) <= streams.limit;
 }
 
+// Rounded up, so that a wait never ends before the deadline it waits for.
 int milliseconds_until(Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
 }
 
