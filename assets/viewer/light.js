@@ -135,8 +135,6 @@
     return g;
   }
 
-  // A copy of a drawing item without its identity, so that queries and the
-  // pointer find only the drawing's own items.
   // The drawing's items never change once mounted, so a net lit again (as
   // the pointer moves back over it) reuses the copies made the first time.
   function keptCopy(el) {
@@ -145,8 +143,10 @@
     return copy;
   }
 
-  // Lighting the busiest net copies hundreds of items, so this touches each
-  // element once and asks the DOM for nothing it does not need.
+  // A copy of a drawing item without its identity, so that queries and the
+  // pointer find only the drawing's own items. Lighting the busiest net
+  // copies hundreds of items, so this touches each element once and asks the
+  // DOM for nothing it does not need.
   function litCopy(el) {
     var copy = el.cloneNode(true);
     withoutIdentity(copy);

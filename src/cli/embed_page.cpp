@@ -23,7 +23,7 @@ void append_script_safe(std::string& out, std::string_view json) {
             ++at;
             continue;
         }
-        const Utf8Char decoded = byte == '<' ? Utf8Char{'<', 1} : decode_utf8(json.substr(at));
+        const Utf8Char decoded = decode_utf8(json.substr(at));
         if (decoded.length == 0) {
             ++at;
             continue;

@@ -20,7 +20,7 @@ std::vector<GraphicPath> read_pad_primitives(std::string_view pad_block, Point c
             auto shape = read_shape(kShapes[k], item, at);
             if (!shape) continue;
             const double width = field_number(board_patterns().width_value, item, 0.0);
-            const bool filled = shape->closed && (read_fill(item) == FillWord::solid || !(width > 0));
+            const bool filled = shape->closed && (shape_filled(item) || !(width > 0));
             primitives.push_back(GraphicPath{std::move(shape->path), width, filled, shape->extent});
         }
     }

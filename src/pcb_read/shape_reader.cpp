@@ -71,6 +71,19 @@ std::optional<Shape> arc(std::string_view block, const Placement& at) {
     return Shape{arc_path(s, m, e), arc_extent(s, m, e), false};
 }
 
+// The first word of a shape's first fill group.
+enum class FillWord { absent, solid, none, other };
+
+FillWord read_fill(std::string_view block) {
+    const std::string_view group = first_block(block, "fill");
+    if (group.empty()) return FillWord::absent;
+    const auto words = block_words(group);
+    if (words.empty()) return FillWord::other;
+    if (words.front() == "solid" || words.front() == "yes") return FillWord::solid;
+    if (words.front() == "none" || words.front() == "no") return FillWord::none;
+    return FillWord::other;
+}
+
 }  // namespace
 
 Point Placement::place(Point local) const {
@@ -87,16 +100,6 @@ std::optional<Shape> read_shape(ShapeKind kind, std::string_view block, const Pl
         case ShapeKind::arc: return arc(block, at);
     }
     return std::nullopt;
-}
-
-FillWord read_fill(std::string_view block) {
-    const std::string_view group = first_block(block, "fill");
-    if (group.empty()) return FillWord::absent;
-    const auto words = block_words(group);
-    if (words.empty()) return FillWord::other;
-    if (words.front() == "solid" || words.front() == "yes") return FillWord::solid;
-    if (words.front() == "none" || words.front() == "no") return FillWord::none;
-    return FillWord::other;
 }
 
 bool shape_filled(std::string_view block, bool unless_none) {

@@ -2,7 +2,6 @@
 // The geometry of a drawn shape (line, rectangle, polygon, circle or arc),
 // shared by board graphics (gr_*) and footprint graphics (fp_*): its outline
 // as SVG path data and the box around it, every point placed on the board.
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,14 +30,10 @@ struct Shape {
 // Nothing when a required field is missing (a polygon needs two points).
 std::optional<Shape> read_shape(ShapeKind kind, std::string_view block, const Placement& at = {});
 
-// What a shape's first fill group says, read as KiCad reads it (by its first
-// word, whatever white space stands around it): KiCad 6 to 8 write (fill
-// solid) and (fill none), KiCad 9 (fill yes) and (fill no).
-enum class FillWord : std::uint8_t { absent, solid, none, other };
-FillWord read_fill(std::string_view block);
-
-// Whether a shape's fill group asks for a filled area: solid or yes;
-// `unless_none` instead fills all but none and no (and a missing group).
+// Whether a shape's fill group asks for a filled area, read as KiCad reads it
+// (by the first word of its first fill group, whatever white space stands
+// around it; KiCad 6 to 8 write solid and none, KiCad 9 yes and no): solid or
+// yes; `unless_none` instead fills all but none and no (and a missing group).
 bool shape_filled(std::string_view block, bool unless_none = false);
 
 }  // namespace lumo
