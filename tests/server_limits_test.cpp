@@ -166,6 +166,11 @@ TEST(ServerLimits, RunningOutOfFilesIsLoggedAndOutlived) {
         rlimit raised{};
         getrlimit(RLIMIT_NOFILE, &raised);
         EXPECT_EQ(raised.rlim_cur, limit.rlim_max);  // the soft limit went up to the hard one
+        // The sessions of the start-up probes end first (the head time is 300 ms):
+        // one that timed out while the table is full would meet UBSan's vptr
+        // check, which reads memory through a pipe and, with no descriptor free,
+        // reports a valid object as invalid.
+        std::this_thread::sleep_for(1s);
 
         asio::io_context context;
         std::vector<tcp::socket> unconnected;
