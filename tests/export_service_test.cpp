@@ -28,21 +28,25 @@ std::string without_progress_lines(const std::string& err) {
     return kept;
 }
 
-TEST(FetchServiceLayers, PostsTheBoardForEachLayerInTableOrder) {
+TEST(FetchServiceLayers, PostsTheBoardForEachLayerAndKeepsTableOrder) {
     FakeExportService service;
     const std::string board = "(kicad_pcb (gr_text \"Ω\\r\\n\"))\r\n";
     const auto layers = fetch_service_layers(board, service_at(service.base_url()));
     ASSERT_TRUE(layers.ok());
     const auto requests = service.requests();
     ASSERT_EQ(requests.size(), 11u);
+    // The layers are fetched side by side, so they may arrive in any order.
+    std::vector<std::string> targets, expected;
     for (std::size_t i = 0; i < 11; ++i) {
         EXPECT_EQ(requests[i].method, "POST");
-        EXPECT_EQ(requests[i].target, "/kicad/pcb/export/svg?layers=" + std::string(export_layers[i].kicad_name));
         EXPECT_EQ(requests[i].content_type, "application/octet-stream");
         EXPECT_EQ(requests[i].body, board);
+        targets.push_back(requests[i].target);
+        expected.push_back("/kicad/pcb/export/svg?layers=" + std::string(export_layers[i].kicad_name));
     }
-    EXPECT_EQ(requests.front().target, "/kicad/pcb/export/svg?layers=B.Fab");
-    EXPECT_EQ(requests.back().target, "/kicad/pcb/export/svg?layers=Edge.Cuts");
+    std::sort(targets.begin(), targets.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(targets, expected);
     // the demo board has nothing on B.Fab, B.SilkS and B.CrtYd: those answers hold no drawing
     std::vector<std::string> keys;
     for (const ServiceLayer& layer : layers.value()) {

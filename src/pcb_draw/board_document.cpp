@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <future>
 
+#include "common/huge_pages.h"
 #include "common/svg_attributes.h"
 #include "pcb_read/board_scanner.h"
 #include "pcb_draw/overlay.h"
@@ -62,6 +63,7 @@ RenderedBoard render_board_with(std::string_view board_text, const DrawingSource
     // text, and pages of the room left unused are never touched, so they take
     // no memory, while growing the text later would copy it and hold both.
     out.reserve(2 * board_text.size() + 65536);
+    advise_huge_pages(out.data(), out.capacity());
     // the overlay is written while the drawing is still being fetched
     const std::string overlay = source.backend == DrawingBackend::self ? "" : write_overlay(model);
     const auto layers = fetched.get();

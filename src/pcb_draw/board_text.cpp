@@ -127,7 +127,7 @@ std::string render_copper_text(const BoardText& t, std::string_view colour) {
     return out;
 }
 
-std::string render_board_text(const BoardText& t) {
+void append_board_text(std::string& out, const BoardText& t) {
     const double fs = font_size(t);
     const auto lines = split_lines(t.text);
     const double n = static_cast<double>(lines.size());
@@ -141,13 +141,10 @@ std::string render_board_text(const BoardText& t) {
     const double bx = t.anchor == "start" ? t.x - p : t.anchor == "end" ? t.x - w + p : t.x - w / 2;
     const Plate plate{bx, t.y - h / 2, w, h, std::fmin(0.22 * fs, h / 2)};
 
-    std::string out;
-    out.reserve(600 + t.text.size() * 2);
     open_text_group(out, t);
     append_plate(out, plate, t.side == 'B' ? "#c8ccd2" : "#ffffff");
     append_text_element(out, t, {fs, kLetterFill});
     out += "</g>";
-    return out;
 }
 
 }  // namespace lumo

@@ -8,7 +8,7 @@
 
 namespace lumo {
 
-std::string render_board_text(const BoardText& text);
+void append_board_text(std::string& out, const BoardText& text);
 
 // A text on a copper layer: the letters themselves in the layer's colour.
 std::string render_copper_text(const BoardText& text, std::string_view colour);

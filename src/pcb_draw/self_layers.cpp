@@ -158,21 +158,11 @@ void append_vias(std::string& out, const BoardModel& m) {
     }
 }
 
-void append_silk(std::string& out, const std::vector<GraphicPath>& strokes, const std::string& texts,
+void append_silk(std::string& out, const std::vector<GraphicPath>& strokes, const BoardModel& m, char side,
                  std::string_view colour) {
     append_silk_strokes(out, strokes, colour);
-    out += texts;  // texts paint above the strokes
-}
-
-struct SilkTexts {
-    std::string front, back;
-};
-
-// Every text drawn in file order, so the mask numbers follow the file.
-SilkTexts draw_silk_texts(const BoardModel& m) {
-    SilkTexts drawn;
-    for (const auto& text : m.silk_texts) (text.side == 'B' ? drawn.back : drawn.front) += render_board_text(text);
-    return drawn;
+    for (const auto& text : m.silk_texts)  // texts paint above the strokes
+        if ((text.side == 'B') == (side == 'B')) append_board_text(out, text);
 }
 
 // Footprint and board shapes on outer copper, in the pad colour of their side.
@@ -224,7 +214,6 @@ void write_inner_layers(const BoardModel& m, std::string& out) {
 }  // namespace
 
 void write_self_layers(const BoardModel& m, std::string& out) {
-    const SilkTexts texts = draw_silk_texts(m);
     write_inner_layers(m, out);
     using Writer = std::function<void()>;
     const std::pair<std::string_view, Writer> groups[] = {
@@ -237,8 +226,8 @@ void write_self_layers(const BoardModel& m, std::string& out) {
         {"padB", [&] { append_copper_graphics(out, m.copper_back, "#3d6fb5"); append_pads(out, m, 'B'); }},
         {"padF", [&] { append_copper_graphics(out, m.copper_front, "#c83434"); append_pads(out, m, 'F'); }},
         {"via", [&] { append_vias(out, m); }},
-        {"silkB", [&] { append_silk(out, m.silk_back, texts.back, "#c8ccd2"); }},
-        {"silkF", [&] { append_silk(out, m.silk_front, texts.front, "#ffffff"); }},
+        {"silkB", [&] { append_silk(out, m.silk_back, m, 'B', "#c8ccd2"); }},
+        {"silkF", [&] { append_silk(out, m.silk_front, m, 'F', "#ffffff"); }},
         {"crtyd", [&] { append_courtyards(out, m); }},
         {"edge", [&] { append_fab_strokes(out, m.edge, "#f2d060"); }},
     };

@@ -1,7 +1,7 @@
 #include "pcb_read/board_scanner.h"
 
-#include <algorithm>
 
+#include "common/huge_pages.h"
 #include "pcb_read/block_fields.h"
 #include "pcb_read/board_patterns.h"
 #include "pcb_read/board_structure.h"
@@ -110,13 +110,20 @@ void read_gr_text(const Scan& s, std::string_view block) {
 // Room for the items whose number the blocks tell, so that the lists are
 // never copied while they grow, nor left with up to twice the room they need.
 void make_room(BoardModel& model, const BoardStructure& structure) {
-    model.tracks.reserve(structure.items[kind_index(kBoardItemKinds, "segment")].size());
-    model.track_arcs.reserve(structure.items[kind_index(kBoardItemKinds, "arc")].size());
-    model.vias.reserve(structure.items[kind_index(kBoardItemKinds, "via")].size());
-    model.components.reserve(structure.footprints.size());
+    reserve_huge(model.tracks, structure.items[kind_index(kBoardItemKinds, "segment")].size());
+    reserve_huge(model.track_arcs, structure.items[kind_index(kBoardItemKinds, "arc")].size());
+    reserve_huge(model.vias, structure.items[kind_index(kBoardItemKinds, "via")].size());
+    reserve_huge(model.components, structure.footprints.size());
     constexpr std::uint8_t kPad = kind_index(kFootprintItemKinds, "pad");
-    model.pads.reserve(static_cast<std::size_t>(std::count_if(structure.footprint_items.begin(), structure.footprint_items.end(),
-                                                              [](const KindBlock& item) { return item.kind == kPad; })));
+    constexpr std::uint8_t kText = kind_index(kFootprintItemKinds, "fp_text");
+    constexpr std::uint8_t kProperty = kind_index(kFootprintItemKinds, "property");
+    std::size_t pads = 0, texts = 0;
+    for (const KindBlock& item : structure.footprint_items) {
+        pads += item.kind == kPad;
+        texts += item.kind == kText || item.kind == kProperty;
+    }
+    reserve_huge(model.pads, pads);
+    reserve_huge(model.silk_texts, texts);  // at most one text each; the board's own texts are added as they come
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/ascii.h"
+#include "common/huge_pages.h"
 #include "common/find_literal.h"
 #include "sexpr/blocks.h"
 
@@ -178,6 +179,10 @@ std::optional<BoardStructure> walk_board_structure(std::string_view text) {
     out->items.resize(std::size(kBoardItemKinds));
     Walk w{text, *out, {}, {}};
     w.opens.reserve(16);
+    // Footprint items are seldom shorter than 64 bytes: room for them all at
+    // once, so that the list is never copied as it grows. Pages of the room
+    // left unused are never touched and take no memory.
+    reserve_huge(out->footprint_items, text.size() / 64);
     for_each_paren(text, 0, [&](std::size_t at) {
         if (text[at] == '(') {
             ++w.depth;
