@@ -1,5 +1,7 @@
 #include "pcb_read/board_scanner.h"
 
+#include <future>
+#include <iterator>
 
 #include "common/huge_pages.h"
 #include "pcb_read/block_fields.h"
@@ -109,10 +111,13 @@ void read_gr_text(const Scan& s, std::string_view block) {
 
 // Room for the items whose number the blocks tell, so that the lists are
 // never copied while they grow, nor left with up to twice the room they need.
-void make_room(BoardModel& model, const BoardStructure& structure) {
+void make_room_for_items(BoardModel& model, const BoardStructure& structure) {
     reserve_huge(model.tracks, structure.items[kind_index(kBoardItemKinds, "segment")].size());
     reserve_huge(model.track_arcs, structure.items[kind_index(kBoardItemKinds, "arc")].size());
     reserve_huge(model.vias, structure.items[kind_index(kBoardItemKinds, "via")].size());
+}
+
+void make_room_for_parts(BoardModel& model, const BoardStructure& structure) {
     reserve_huge(model.components, structure.footprints.size());
     constexpr std::uint8_t kPad = kind_index(kFootprintItemKinds, "pad");
     constexpr std::uint8_t kText = kind_index(kFootprintItemKinds, "fp_text");
@@ -123,7 +128,52 @@ void make_room(BoardModel& model, const BoardStructure& structure) {
         texts += item.kind == kText || item.kind == kProperty;
     }
     reserve_huge(model.pads, pads);
-    reserve_huge(model.silk_texts, texts);  // at most one text each; the board's own texts are added as they come
+    reserve_huge(model.silk_texts, texts);  // at most one text each
+}
+
+// The board's own items (tracks, vias, zones, graphics, texts), kinds in
+// table order, items of one kind in text order.
+void read_board_items(const BoardStructure& structure, BoardModel& model) {
+    make_room_for_items(model, structure);
+    const Scan scan{board_patterns(), structure.nets, model};
+    using Reader = void (*)(const Scan&, std::string_view);
+    static constexpr Reader kReaders[] = {read_segment, read_arc,     read_via,     read_zone,      read_gr_line,
+                                          read_gr_arc,  read_gr_rect, read_gr_poly, read_gr_circle, read_gr_text};
+    static_assert(std::size(kReaders) == std::size(kBoardItemKinds));
+    for (std::size_t k = 0; k < std::size(kReaders); ++k)
+        for (auto block : structure.items[k]) kReaders[k](scan, block);
+}
+
+// The footprints, in text order, into a model of their own.
+BoardModel read_parts(const BoardStructure& structure) {
+    BoardModel parts;
+    make_room_for_parts(parts, structure);
+    for (const FootprintBlocks& footprint : structure.footprints)
+        read_footprint(footprint.block, items_of(structure, footprint), structure.nets, parts);
+    return parts;
+}
+
+// `from` after `to`, in `to`: the shorter list joins the longer one, so that
+// the longer is seldom copied.
+template <class T>
+void append_all(std::vector<T>& to, std::vector<T>& from) {
+    if (from.size() > to.size()) {
+        from.insert(from.begin(), std::make_move_iterator(to.begin()), std::make_move_iterator(to.end()));
+        to = std::move(from);
+    } else {
+        to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+    }
+}
+
+// The footprints' items after the board's own in every list, as if read after them.
+void append_parts(BoardModel& model, BoardModel&& parts) {
+    for (auto list : {&BoardModel::edge, &BoardModel::fab_front, &BoardModel::fab_back, &BoardModel::silk_front,
+                      &BoardModel::silk_back, &BoardModel::crtyd_front, &BoardModel::crtyd_back,
+                      &BoardModel::copper_front, &BoardModel::copper_back})
+        append_all(model.*list, parts.*list);
+    append_all(model.silk_texts, parts.silk_texts);
+    append_all(model.pads, parts.pads);
+    append_all(model.components, parts.components);
 }
 
 }  // namespace
@@ -131,19 +181,16 @@ void make_room(BoardModel& model, const BoardStructure& structure) {
 BoardModel scan_board(std::string_view text) {
     auto walked = walk_board_structure(text);
     const BoardStructure structure = walked ? std::move(*walked) : search_board_structure(text);
+    // The footprints and the board's own items are about equal work on a big
+    // board and share nothing but the structure they read: there the
+    // footprints are read on a second thread. On a small board the thread
+    // saves no time and its own memory would be a large share.
+    constexpr std::size_t kParallelFrom = std::size_t{8} << 20;
+    auto parts = std::async(text.size() >= kParallelFrom ? std::launch::async : std::launch::deferred,
+                            [&] { return read_parts(structure); });
     BoardModel model;
-    make_room(model, structure);
-    const Scan scan{board_patterns(), structure.nets, model};
-    // Kinds in this order, items of one kind in text order.
-    using Reader = void (*)(const Scan&, std::string_view);
-    static constexpr Reader kReaders[] = {read_segment, read_arc,     read_via,     read_zone,      read_gr_line,
-                                          read_gr_arc,  read_gr_rect, read_gr_poly, read_gr_circle, read_gr_text};
-    static_assert(std::size(kReaders) == std::size(kBoardItemKinds));
-    for (std::size_t k = 0; k < std::size(kReaders); ++k)
-        for (auto block : structure.items[k]) kReaders[k](scan, block);
-
-    for (const FootprintBlocks& footprint : structure.footprints)
-        read_footprint(footprint.block, items_of(structure, footprint), structure.nets, model);
+    read_board_items(structure, model);
+    append_parts(model, parts.get());
     model.nets = structure.nets.nets;
     return model;
 }
