@@ -10,10 +10,13 @@
 namespace lumo {
 namespace {
 
+// The drawing, written on one thread and on two, which must agree.
 std::string self_layers(const BoardModel& m) {
-    std::string out;
-    write_self_layers(m, out);
-    return out;
+    std::string one, two;
+    write_self_layers(m, one);
+    write_self_layers(m, two, true);
+    EXPECT_EQ(one, two);
+    return one;
 }
 
 // The content of one self-rendered group.

@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include <cstdio>
+#include <future>
 
 #include "cli/embed_page.h"
 #include "cli/paths.h"
@@ -50,14 +51,17 @@ Status run_render(const RenderOptions& options, const Settings& settings) {
     if (!text.ok()) return text.error();
     const RenderedBoard board =
         render_with_announced_source(text.value().text, settings, [&] { release_pages(text.value()); });
-    if (auto failed = write_file(options.out, board.svg)) return with_context(*failed, "write " + options.out);
     const BoardMeta& meta = board.meta;
+    // the metadata's text is made while the drawing is written and synced
+    auto meta_json = std::async(options.meta ? std::launch::async : std::launch::deferred,
+                                [&] { return meta_to_json(meta, JsonStyle::indented); });
+    if (auto failed = write_file(options.out, board.svg)) return with_context(*failed, "write " + options.out);
     std::fprintf(stderr, "[lumo-layout-viewer] %s \u2192 %s (%zu nets, %zu comps, %zu tracks, %zu vias, %zu pads, %s\u00d7%smm)\n",
                  options.file.c_str(), options.out.c_str(), meta.net_names.size(), meta.components.size(),
                  meta.track_count, meta.via_count, meta.pad_count, fixed(meta.width_mm, 1).c_str(),
                  fixed(meta.height_mm, 1).c_str());
     if (!options.meta) return std::nullopt;
-    if (auto failed = write_file(meta_path, meta_to_json(meta, JsonStyle::indented))) return failed;
+    if (auto failed = write_file(meta_path, meta_json.get())) return failed;
     std::fprintf(stderr, "[lumo-layout-viewer] meta \u2192 %s\n", meta_path.c_str());
     return std::nullopt;
 }

@@ -75,7 +75,7 @@ RenderedBoard render_board_with(std::string_view board_text, const DrawingSource
     } else {
         if (source.backend != DrawingBackend::self) report_fallback(source, layers.error());
         open_document(out, frame, true);
-        write_self_layers(model, out);
+        write_self_layers(model, out, board_text.size() >= kBigBoardText);
     }
     out += "</g></svg>";
     return result;

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <set>
 #include <string>
 #include <vector>
 #include <string_view>
 
 #include "common/copper_colour.h"
+#include "common/huge_pages.h"
 #include "common/svg_attributes.h"
 #include "pcb_draw/board_text.h"
 #include "pcb_draw/pad_geometry.h"
@@ -196,9 +198,11 @@ std::vector<int> inner_layers(const BoardModel& m) {
     return {found.begin(), found.end()};
 }
 
-void write_group(std::string& out, std::string_view key, const std::function<void()>& write) {
+using Writer = std::function<void(std::string&)>;
+
+void write_group(std::string& out, std::string_view key, const Writer& write) {
     open_group(out, key);
-    write();
+    write(out);
     out += "</g>";
 }
 
@@ -206,32 +210,58 @@ void write_inner_layers(const BoardModel& m, std::string& out) {
     for (const int inner : inner_layers(m)) {
         const std::string key = "In" + std::to_string(inner);
         const std::string layer = key + ".Cu";
-        write_group(out, "zone" + key, [&] { append_zones(out, m, key); });
-        write_group(out, "copper" + key, [&] { append_copper(out, m, layer); });
+        write_group(out, "zone" + key, [&](std::string& to) { append_zones(to, m, key); });
+        write_group(out, "copper" + key, [&](std::string& to) { append_copper(to, m, layer); });
     }
+}
+
+// The layers from the zones to the outer copper: the tracks, about half the
+// drawing of a big board.
+void write_copper_layers(const BoardModel& m, std::string& out) {
+    write_inner_layers(m, out);
+    const std::pair<std::string_view, Writer> groups[] = {
+        {"zoneB", [&](std::string& to) { append_zones(to, m, "B"); }},
+        {"zoneF", [&](std::string& to) { append_zones(to, m, "F"); }},
+        {"copperB", [&](std::string& to) { append_copper(to, m, "B.Cu"); }},
+        {"copperF", [&](std::string& to) { append_copper(to, m, "F.Cu"); }},
+    };
+    for (const auto& [key, write] : groups) write_group(out, key, write);
+}
+
+// The layers above the copper: fabrication, pads, vias, silkscreen, courtyards, edge.
+void write_upper_layers(const BoardModel& m, std::string& out) {
+    const std::pair<std::string_view, Writer> groups[] = {
+        {"fabB", [&](std::string& to) { append_fab_strokes(to, m.fab_back, "#565d66"); }},
+        {"fabF", [&](std::string& to) { append_fab_strokes(to, m.fab_front, "#6e7681"); }},
+        {"padB", [&](std::string& to) { append_copper_graphics(to, m.copper_back, "#3d6fb5"); append_pads(to, m, 'B'); }},
+        {"padF", [&](std::string& to) { append_copper_graphics(to, m.copper_front, "#c83434"); append_pads(to, m, 'F'); }},
+        {"via", [&](std::string& to) { append_vias(to, m); }},
+        {"silkB", [&](std::string& to) { append_silk(to, m.silk_back, m, 'B', "#c8ccd2"); }},
+        {"silkF", [&](std::string& to) { append_silk(to, m.silk_front, m, 'F', "#ffffff"); }},
+        {"crtyd", [&](std::string& to) { append_courtyards(to, m); }},
+        {"edge", [&](std::string& to) { append_fab_strokes(to, m.edge, "#f2d060"); }},
+    };
+    for (const auto& [key, write] : groups) write_group(out, key, write);
 }
 
 }  // namespace
 
-void write_self_layers(const BoardModel& m, std::string& out) {
-    write_inner_layers(m, out);
-    using Writer = std::function<void()>;
-    const std::pair<std::string_view, Writer> groups[] = {
-        {"zoneB", [&] { append_zones(out, m, "B"); }},
-        {"zoneF", [&] { append_zones(out, m, "F"); }},
-        {"copperB", [&] { append_copper(out, m, "B.Cu"); }},
-        {"copperF", [&] { append_copper(out, m, "F.Cu"); }},
-        {"fabB", [&] { append_fab_strokes(out, m.fab_back, "#565d66"); }},
-        {"fabF", [&] { append_fab_strokes(out, m.fab_front, "#6e7681"); }},
-        {"padB", [&] { append_copper_graphics(out, m.copper_back, "#3d6fb5"); append_pads(out, m, 'B'); }},
-        {"padF", [&] { append_copper_graphics(out, m.copper_front, "#c83434"); append_pads(out, m, 'F'); }},
-        {"via", [&] { append_vias(out, m); }},
-        {"silkB", [&] { append_silk(out, m.silk_back, m, 'B', "#c8ccd2"); }},
-        {"silkF", [&] { append_silk(out, m.silk_front, m, 'F', "#ffffff"); }},
-        {"crtyd", [&] { append_courtyards(out, m); }},
-        {"edge", [&] { append_fab_strokes(out, m.edge, "#f2d060"); }},
-    };
-    for (const auto& [key, write] : groups) write_group(out, key, write);
+void write_self_layers(const BoardModel& m, std::string& out, bool parallel) {
+    if (!parallel) {
+        write_copper_layers(m, out);
+        write_upper_layers(m, out);
+        return;
+    }
+    // The upper layers are written on a second thread into a text of their
+    // own, which then follows the copper.
+    auto upper = std::async(std::launch::async, [&] {
+        std::string text;
+        reserve_huge(text, out.capacity() / 2);
+        write_upper_layers(m, text);
+        return text;
+    });
+    write_copper_layers(m, out);
+    out += upper.get();
 }
 
 }  // namespace lumo

@@ -8,6 +8,8 @@
 
 namespace lumo {
 
-void write_self_layers(const BoardModel& model, std::string& out);
+// `parallel`: the upper layers (fabrication to edge) are written on a second
+// thread while the copper is; the text is the same.
+void write_self_layers(const BoardModel& model, std::string& out, bool parallel = false);
 
 }  // namespace lumo

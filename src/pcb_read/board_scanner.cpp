@@ -183,10 +183,8 @@ BoardModel scan_board(std::string_view text) {
     const BoardStructure structure = walked ? std::move(*walked) : search_board_structure(text);
     // The footprints and the board's own items are about equal work on a big
     // board and share nothing but the structure they read: there the
-    // footprints are read on a second thread. On a small board the thread
-    // saves no time and its own memory would be a large share.
-    constexpr std::size_t kParallelFrom = std::size_t{8} << 20;
-    auto parts = std::async(text.size() >= kParallelFrom ? std::launch::async : std::launch::deferred,
+    // footprints are read on a second thread.
+    auto parts = std::async(text.size() >= kBigBoardText ? std::launch::async : std::launch::deferred,
                             [&] { return read_parts(structure); });
     BoardModel model;
     read_board_items(structure, model);
