@@ -143,6 +143,36 @@
     return copy;
   }
 
+  // The copies of the busiest nets' items (a ground net has hundreds) are made
+  // while the page is idle after mount, busiest first, a little per idle
+  // period, so that lighting such a net only has to place them.
+  var BUSY_NET_ITEMS = 100;
+
+  function prepareBusyCopies() {
+    var svg = S.svg;
+    if (!svg) return;
+    var items = [];
+    Object.keys(byNet)
+      .filter(function (id) { return id !== '0' && byNet[id].length >= BUSY_NET_ITEMS; })
+      .sort(function (a, b) { return byNet[b].length - byNet[a].length; })
+      .forEach(function (id) { items = items.concat(byNet[id]); });
+    var next = 0;
+    function work(deadline) {
+      if (S.svg !== svg) return;  // another board has been mounted since
+      do keptCopy(items[next++]); while (next < items.length && deadline.timeRemaining() > 1);
+      if (next < items.length) whenIdle(work);
+    }
+    if (items.length) whenIdle(work);
+  }
+
+  function whenIdle(fn) {
+    if (window.requestIdleCallback) requestIdleCallback(fn);
+    else setTimeout(function () {
+      var end = performance.now() + 8;
+      fn({ timeRemaining: function () { return end - performance.now(); } });
+    }, 20);
+  }
+
   // A copy of a drawing item without its identity, so that queries and the
   // pointer find only the drawing's own items. Lighting the busiest net
   // copies hundreds of items, so this touches each element once and asks the

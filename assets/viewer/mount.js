@@ -97,6 +97,7 @@
       if (mounted !== mounts) return;  // a newer board came first
       buildLists();
       stateChanged();
+      prepareBusyCopies();
     });
   }
 
