@@ -1,10 +1,10 @@
 #include "cli/commands.h"
 
 #include <cstdio>
-#include <future>
 
 #include "cli/embed_page.h"
 #include "cli/paths.h"
+#include "common/beside.h"
 #include "common/file_io.h"
 #include "common/mapped_file.h"
 #include "common/number_format.h"
@@ -53,8 +53,7 @@ Status run_render(const RenderOptions& options, const Settings& settings) {
         render_with_announced_source(text.value().text, settings, [&] { release_pages(text.value()); });
     const BoardMeta& meta = board.meta;
     // the metadata's text is made while the drawing is written and synced
-    auto meta_json = std::async(options.meta ? std::launch::async : std::launch::deferred,
-                                [&] { return meta_to_json(meta, JsonStyle::indented); });
+    auto meta_json = run_beside(options.meta, [&] { return meta_to_json(meta, JsonStyle::indented); });
     if (auto failed = write_file(options.out, board.svg)) return with_context(*failed, "write " + options.out);
     std::fprintf(stderr, "[lumo-layout-viewer] %s \u2192 %s (%zu nets, %zu comps, %zu tracks, %zu vias, %zu pads, %s\u00d7%smm)\n",
                  options.file.c_str(), options.out.c_str(), meta.net_names.size(), meta.components.size(),

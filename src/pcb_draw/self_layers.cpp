@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <future>
 #include <set>
 #include <string>
 #include <vector>
 #include <string_view>
 
+#include "common/beside.h"
 #include "common/copper_colour.h"
 #include "common/huge_pages.h"
 #include "common/svg_attributes.h"
@@ -254,7 +254,7 @@ void write_self_layers(const BoardModel& m, std::string& out, bool parallel) {
     }
     // The upper layers are written on a second thread into a text of their
     // own, which then follows the copper.
-    auto upper = std::async(std::launch::async, [&] {
+    auto upper = run_beside(true, [&] {
         std::string text;
         reserve_huge(text, out.capacity() / 2);
         write_upper_layers(m, text);

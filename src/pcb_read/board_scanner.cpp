@@ -1,8 +1,8 @@
 #include "pcb_read/board_scanner.h"
 
-#include <future>
 #include <iterator>
 
+#include "common/beside.h"
 #include "common/huge_pages.h"
 #include "pcb_read/block_fields.h"
 #include "pcb_read/board_patterns.h"
@@ -184,8 +184,7 @@ BoardModel scan_board(std::string_view text) {
     // The footprints and the board's own items are about equal work on a big
     // board and share nothing but the structure they read: there the
     // footprints are read on a second thread.
-    auto parts = std::async(text.size() >= kBigBoardText ? std::launch::async : std::launch::deferred,
-                            [&] { return read_parts(structure); });
+    auto parts = run_beside(text.size() >= kBigBoardText, [&] { return read_parts(structure); });
     BoardModel model;
     read_board_items(structure, model);
     append_parts(model, parts.get());
