@@ -5,6 +5,7 @@
 #   scripts/setup.sh program   the program alone: its libraries and its target
 #   scripts/setup.sh all       also the tests, benchmarks, browser tools and KiCad 9,
 #                              the tests again under ASan and UBSan in build-asan/,
+#                              the tests of threaded work under TSan in build-tsan/,
 #                              and the libFuzzer targets (clang) in build-fuzz/
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -90,6 +91,10 @@ case $scope in
     cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release -DLUMO_SANITIZE=ON -DLUMO_BUILD_TESTS=ON -DLUMO_BUILD_BENCH=OFF
     step "building the sanitizer build"
     cmake --build build-asan -j"$(nproc)"
+    step "configuring build-tsan/ (the tests of work on a second thread, under ThreadSanitizer)"
+    cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release -DLUMO_THREAD_SANITIZE=ON -DLUMO_BUILD_TESTS=ON -DLUMO_BUILD_BENCH=OFF
+    step "building them"
+    cmake --build build-tsan -j"$(nproc)" --target board_scanner_test board_drawing_test
     step "configuring build-fuzz/ (the libFuzzer targets, clang 14)"
     cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMO_SANITIZE=ON \
       -DLUMO_BUILD_FUZZ=ON -DLUMO_BUILD_TESTS=OFF -DLUMO_BUILD_BENCH=OFF

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite, then the same tests under the
-# sanitizers, then each fuzz target for half a minute.
+# sanitizers (the threaded ones under ThreadSanitizer too), then each fuzz
+# target for half a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh all
@@ -9,6 +10,11 @@ ctest --test-dir build --output-on-failure -j"$(nproc)"
 # the first fault fails its test.
 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan_suppressions.txt" \
   ctest --test-dir build-asan --output-on-failure -j"$(nproc)" -E browser_viewer
+# The tests whose work runs on a second thread (a big board's footprints and
+# upper layers), under ThreadSanitizer: the first race fails the run.
+for test in board_scanner_test board_drawing_test; do
+  TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/"$test" --gtest_brief=1
+done
 # Each fuzz target for LUMO_FUZZ_SECONDS (30) from fresh seeds; a crash fails
 # its test and leaves the input in build-fuzz/fuzz/crashes/.
 ctest --test-dir build-fuzz --output-on-failure -j"$(nproc)"

@@ -254,9 +254,10 @@ void write_self_layers(const BoardModel& m, std::string& out, bool parallel) {
     }
     // The upper layers are written on a second thread into a text of their
     // own, which then follows the copper.
-    auto upper = run_beside(true, [&] {
+    const std::size_t room = out.capacity() / 2;  // read here: `out` grows meanwhile
+    auto upper = run_beside(true, [&m, room] {
         std::string text;
-        reserve_huge(text, out.capacity() / 2);
+        reserve_huge(text, room);
         write_upper_layers(m, text);
         return text;
     });
