@@ -155,7 +155,7 @@
     Object.keys(byNet)
       .filter(function (id) { return id !== '0' && byNet[id].length >= BUSY_NET_ITEMS; })
       .sort(function (a, b) { return byNet[b].length - byNet[a].length; })
-      .forEach(function (id) { items = items.concat(byNet[id]); });
+      .forEach(function (id) { byNet[id].forEach(function (el) { items.push(el); }); });
     var next = 0;
     function work(deadline) {
       if (S.svg !== svg) return;  // another board has been mounted since

@@ -160,9 +160,8 @@ void append_vias(std::string& out, const BoardModel& m) {
     }
 }
 
-void append_silk(std::string& out, const std::vector<GraphicPath>& strokes, const BoardModel& m, char side,
-                 std::string_view colour) {
-    append_silk_strokes(out, strokes, colour);
+void append_silk(std::string& out, const BoardModel& m, char side, std::string_view colour) {
+    append_silk_strokes(out, side == 'B' ? m.silk_back : m.silk_front, colour);
     for (const auto& text : m.silk_texts)  // texts paint above the strokes
         if ((text.side == 'B') == (side == 'B')) append_board_text(out, text);
 }
@@ -236,8 +235,8 @@ void write_upper_layers(const BoardModel& m, std::string& out) {
         {"padB", [&](std::string& to) { append_copper_graphics(to, m.copper_back, "#3d6fb5"); append_pads(to, m, 'B'); }},
         {"padF", [&](std::string& to) { append_copper_graphics(to, m.copper_front, "#c83434"); append_pads(to, m, 'F'); }},
         {"via", [&](std::string& to) { append_vias(to, m); }},
-        {"silkB", [&](std::string& to) { append_silk(to, m.silk_back, m, 'B', "#c8ccd2"); }},
-        {"silkF", [&](std::string& to) { append_silk(to, m.silk_front, m, 'F', "#ffffff"); }},
+        {"silkB", [&](std::string& to) { append_silk(to, m, 'B', "#c8ccd2"); }},
+        {"silkF", [&](std::string& to) { append_silk(to, m, 'F', "#ffffff"); }},
         {"crtyd", [&](std::string& to) { append_courtyards(to, m); }},
         {"edge", [&](std::string& to) { append_fab_strokes(to, m.edge, "#f2d060"); }},
     };

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "common/ascii.h"
-#include "common/huge_pages.h"
 #include "common/find_literal.h"
+#include "common/huge_pages.h"
 #include "sexpr/blocks.h"
 
 namespace lumo {
