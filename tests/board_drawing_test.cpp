@@ -10,12 +10,25 @@
 namespace lumo {
 namespace {
 
-// The drawing, written on one thread and on two, which must agree.
+// The drawing, written on one thread and on two, whole and handed on group
+// by group, which must all agree.
 std::string self_layers(const BoardModel& m) {
     std::string one, two;
     write_self_layers(m, one);
     write_self_layers(m, two, true);
     EXPECT_EQ(one, two);
+    for (const bool parallel : {false, true}) {
+        std::string drained, left;
+        int pieces = 0;
+        write_self_layers(m, left, parallel, [&](std::string& piece) {
+            drained += piece;
+            piece.clear();
+            ++pieces;
+        });
+        EXPECT_EQ(drained + left, one);
+        EXPECT_TRUE(left.empty());
+        EXPECT_GT(pieces, 4);  // a piece for each copper group at least
+    }
     return one;
 }
 

@@ -104,5 +104,37 @@ TEST(WriteFile, AFailedRenameLeavesNothingBehind) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
 }
 
+// A file written in pieces appears whole at finish; one that is given up on
+// before (or whose folder is missing) leaves the old file and nothing else.
+TEST(FileWriter, AppearsWholeAtFinishOrNotAtAll) {
+    TempDir dir;
+    const fs::path target = dir.path / "t.svg";
+    std::ofstream(target) << "old";
+    {
+        FileWriter given_up(target.string());
+        given_up.append("<svg>");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2);
+    }
+    EXPECT_EQ(message_or_text(read_utf8_file(target.string())), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+
+    FileWriter whole(target.string());
+    for (const char* piece : {"<svg>", "", "<g/>", "</svg>"}) whole.append(piece);
+    EXPECT_EQ(message_or_text(read_utf8_file(target.string())), "old");
+    EXPECT_FALSE(whole.finish());
+    EXPECT_EQ(message_or_text(read_utf8_file(target.string())), "<svg><g/></svg>");
+
+    FileWriter empty((dir.path / "empty.svg").string());
+    EXPECT_FALSE(empty.finish());
+    EXPECT_EQ(fs::file_size(dir.path / "empty.svg"), 0u);
+
+    FileWriter nowhere((dir.path / "missing" / "t.svg").string());
+    nowhere.append("<svg/>");
+    const auto failed = nowhere.finish();
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->message, "No such file or directory");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2);
+}
+
 }  // namespace
 }  // namespace lumo

@@ -49,12 +49,18 @@ Status run_render(const RenderOptions& options, const Settings& settings) {
         return refused;
     const auto text = read_board(options.file);
     if (!text.ok()) return text.error();
-    const RenderedBoard board =
-        render_with_announced_source(text.value().text, settings, [&] { release_pages(text.value()); });
+    // the drawing goes to its file group by group as it is written
+    FileWriter drawing(options.out);
+    const RenderedBoard board = render_with_announced_source(
+        text.value().text, settings,
+        {[&] { release_pages(text.value()); }, [&](std::string& piece) {
+             drawing.append(piece);
+             piece.clear();
+         }});
     const BoardMeta& meta = board.meta;
-    // the metadata's text is made while the drawing is written and synced
+    // the metadata's text is made while the drawing is synced
     auto meta_json = run_beside(options.meta, [&] { return meta_to_json(meta, JsonStyle::indented); });
-    if (auto failed = write_file(options.out, board.svg)) return with_context(*failed, "write " + options.out);
+    if (auto failed = drawing.finish()) return with_context(*failed, "write " + options.out);
     std::fprintf(stderr, "[lumo-layout-viewer] %s \u2192 %s (%zu nets, %zu comps, %zu tracks, %zu vias, %zu pads, %s\u00d7%smm)\n",
                  options.file.c_str(), options.out.c_str(), meta.net_names.size(), meta.components.size(),
                  meta.track_count, meta.via_count, meta.pad_count, fixed(meta.width_mm, 1).c_str(),
@@ -89,7 +95,7 @@ Status run_embed(const EmbedOptions& options, const Settings& settings) {
         schematic = std::move(rendered.value());
     }
     const RenderedBoard board =
-        render_with_announced_source(text.value().text, settings, [&] { release_pages(text.value()); });
+        render_with_announced_source(text.value().text, settings, {[&] { release_pages(text.value()); }, {}});
     const std::string sch_meta = schematic ? meta_to_json(schematic->meta, JsonStyle::compact) : std::string();
     const std::string page =
         build_embed_page(board.svg, meta_to_json(board.meta, JsonStyle::compact), display_name(options.file),

@@ -211,16 +211,40 @@ Result<std::string> read_utf8_file(const std::string& path, std::size_t limit) {
 }
 
 Status write_file(const std::string& path, std::string_view content) {
-    const std::string target = write_target(path);
-    std::string temporary;
-    const int fd = create_beside(target, temporary);
-    if (fd < 0) return system_error();
-    Status failure;
-    if (!write_all(fd, content) || ::fsync(fd) != 0) failure = system_error();
-    if (::close(fd) != 0 && !failure) failure = system_error();
-    if (!failure && ::rename(temporary.c_str(), target.c_str()) != 0) failure = system_error();
-    if (failure) ::unlink(temporary.c_str());
-    return failure;
+    FileWriter file(path);
+    file.append(content);
+    return file.finish();
+}
+
+FileWriter::FileWriter(std::string path) : path_(write_target(path)) {}
+
+FileWriter::~FileWriter() {
+    if (!done_) abandon();
+}
+
+void FileWriter::append(std::string_view piece) {
+    if (failure_ || done_) return;
+    if (fd_ < 0) fd_ = create_beside(path_, temporary_);
+    if (fd_ < 0 || !write_all(fd_, piece)) failure_ = system_error();
+}
+
+Status FileWriter::finish() {
+    if (done_) return failure_;
+    append({});  // an empty text still makes its file
+    if (!failure_ && ::fsync(fd_) != 0) failure_ = system_error();
+    if (fd_ >= 0 && ::close(fd_) != 0 && !failure_) failure_ = system_error();
+    fd_ = -1;
+    if (!failure_ && ::rename(temporary_.c_str(), path_.c_str()) != 0) failure_ = system_error();
+    if (failure_) abandon();
+    done_ = true;
+    return failure_;
+}
+
+void FileWriter::abandon() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
 }
 
 bool same_file(const std::string& a, const std::string& b) {

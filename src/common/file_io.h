@@ -20,6 +20,31 @@ Result<std::string> read_utf8_file(const std::string& path, std::size_t limit = 
 // the whole new one, and a failed write leaves the old file as it was.
 Status write_file(const std::string& path, std::string_view content);
 
+// A file whose text is handed over in pieces, with write_file's guarantees:
+// the pieces go to a new file beside `path` (made with the first piece), and
+// finish() renames it to that name. Until then, when a step fails, and when
+// the writer goes without finishing, readers see the old file and the new
+// one is removed. A failure is kept and told by finish().
+class FileWriter {
+public:
+    explicit FileWriter(std::string path);
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+    ~FileWriter();
+
+    void append(std::string_view piece);
+    Status finish();
+
+private:
+    void abandon();
+
+    std::string path_;
+    std::string temporary_;
+    int fd_ = -1;
+    Status failure_;
+    bool done_ = false;
+};
+
 // Whether both paths name one existing file (the same device and inode,
 // links followed).
 bool same_file(const std::string& a, const std::string& b);

@@ -7,7 +7,6 @@
 #include "common/svg_attributes.h"
 #include "pcb_read/board_scanner.h"
 #include "pcb_draw/overlay.h"
-#include "pcb_draw/self_layers.h"
 
 namespace lumo {
 namespace {
@@ -43,18 +42,17 @@ void report_fallback(const DrawingSource& source, const Error& error) {
 
 }  // namespace
 
-RenderedBoard render_board(std::string_view board_text, const DrawingSource& source,
-                           const std::function<void()>& text_read) {
+RenderedBoard render_board(std::string_view board_text, const DrawingSource& source, const RenderHooks& hooks) {
     return render_board_with(
         board_text, source,
         std::async(source.backend == DrawingBackend::self ? std::launch::deferred : std::launch::async,
                    [&] { return fetch_drawing_layers(board_text, source); }),
-        text_read);
+        hooks);
 }
 
 RenderedBoard render_board_with(std::string_view board_text, const DrawingSource& source,
                                 std::future<Result<std::vector<ServiceLayer>>> fetched,
-                                const std::function<void()>& text_read) {
+                                const RenderHooks& hooks) {
     const BoardModel model = scan_board(board_text);
     const BoardFrame frame = compute_frame(model);
     RenderedBoard result{{}, build_board_meta(model, frame)};
@@ -67,7 +65,7 @@ RenderedBoard render_board_with(std::string_view board_text, const DrawingSource
     // the overlay is written while the drawing is still being fetched
     const std::string overlay = source.backend == DrawingBackend::self ? "" : write_overlay(model);
     const auto layers = fetched.get();
-    if (text_read) text_read();  // the model and the fetched layers hold all the rest needs
+    if (hooks.text_read) hooks.text_read();  // the model and the fetched layers hold all the rest needs
     if (layers.ok()) {
         open_document(out, frame, false);
         write_service_layers(out, layers.value());
@@ -75,9 +73,10 @@ RenderedBoard render_board_with(std::string_view board_text, const DrawingSource
     } else {
         if (source.backend != DrawingBackend::self) report_fallback(source, layers.error());
         open_document(out, frame, true);
-        write_self_layers(model, out, board_text.size() >= kBigBoardText);
+        write_self_layers(model, out, board_text.size() >= kBigBoardText, hooks.drain);
     }
     out += "</g></svg>";
+    if (hooks.drain) hooks.drain(out);
     return result;
 }
 

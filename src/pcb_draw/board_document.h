@@ -12,6 +12,7 @@
 
 #include "kicad/drawing_source.h"
 #include "pcb_draw/board_meta.h"
+#include "pcb_draw/self_layers.h"
 
 namespace lumo {
 
@@ -20,17 +21,26 @@ struct RenderedBoard {
     BoardMeta meta;
 };
 
+// What a caller may be told while a board is rendered.
+struct RenderHooks {
+    // Called once the board text is no longer needed, before the document
+    // is written.
+    std::function<void()> text_read;
+    // When given, takes the document's text in pieces as it is written, each
+    // piece being all of the text it is handed, which it leaves empty; `svg`
+    // then stays empty. A big drawing then never needs room for all of it.
+    DrawingDrain drain;
+};
+
 // Never fails: KiCad's drawing from `source` under the overlay, or, with the
 // self backend or when the backend fails, a self-rendered document (the
 // failure then told in one line on standard error). The drawing is fetched
-// while the board is read. `text_read`, when given, is called once the
-// board text is no longer needed, before the document is written.
-RenderedBoard render_board(std::string_view board_text, const DrawingSource& source,
-                           const std::function<void()>& text_read = {});
+// while the board is read.
+RenderedBoard render_board(std::string_view board_text, const DrawingSource& source, const RenderHooks& hooks = {});
 
 // The same with the drawing's layers already being fetched.
 RenderedBoard render_board_with(std::string_view board_text, const DrawingSource& source,
                                 std::future<Result<std::vector<ServiceLayer>>> layers,
-                                const std::function<void()>& text_read = {});
+                                const RenderHooks& hooks = {});
 
 }  // namespace lumo

@@ -199,36 +199,37 @@ std::vector<int> inner_layers(const BoardModel& m) {
 
 using Writer = std::function<void(std::string&)>;
 
-void write_group(std::string& out, std::string_view key, const Writer& write) {
+void write_group(std::string& out, std::string_view key, const Writer& write, const DrawingDrain& drain) {
     open_group(out, key);
     write(out);
     out += "</g>";
+    if (drain) drain(out);
 }
 
-void write_inner_layers(const BoardModel& m, std::string& out) {
+void write_inner_layers(const BoardModel& m, std::string& out, const DrawingDrain& drain) {
     for (const int inner : inner_layers(m)) {
         const std::string key = "In" + std::to_string(inner);
         const std::string layer = key + ".Cu";
-        write_group(out, "zone" + key, [&](std::string& to) { append_zones(to, m, key); });
-        write_group(out, "copper" + key, [&](std::string& to) { append_copper(to, m, layer); });
+        write_group(out, "zone" + key, [&](std::string& to) { append_zones(to, m, key); }, drain);
+        write_group(out, "copper" + key, [&](std::string& to) { append_copper(to, m, layer); }, drain);
     }
 }
 
 // The layers from the zones to the outer copper: the tracks, about half the
 // drawing of a big board.
-void write_copper_layers(const BoardModel& m, std::string& out) {
-    write_inner_layers(m, out);
+void write_copper_layers(const BoardModel& m, std::string& out, const DrawingDrain& drain) {
+    write_inner_layers(m, out, drain);
     const std::pair<std::string_view, Writer> groups[] = {
         {"zoneB", [&](std::string& to) { append_zones(to, m, "B"); }},
         {"zoneF", [&](std::string& to) { append_zones(to, m, "F"); }},
         {"copperB", [&](std::string& to) { append_copper(to, m, "B.Cu"); }},
         {"copperF", [&](std::string& to) { append_copper(to, m, "F.Cu"); }},
     };
-    for (const auto& [key, write] : groups) write_group(out, key, write);
+    for (const auto& [key, write] : groups) write_group(out, key, write, drain);
 }
 
 // The layers above the copper: fabrication, pads, vias, silkscreen, courtyards, edge.
-void write_upper_layers(const BoardModel& m, std::string& out) {
+void write_upper_layers(const BoardModel& m, std::string& out, const DrawingDrain& drain) {
     const std::pair<std::string_view, Writer> groups[] = {
         {"fabB", [&](std::string& to) { append_fab_strokes(to, m.fab_back, "#565d66"); }},
         {"fabF", [&](std::string& to) { append_fab_strokes(to, m.fab_front, "#6e7681"); }},
@@ -240,15 +241,15 @@ void write_upper_layers(const BoardModel& m, std::string& out) {
         {"crtyd", [&](std::string& to) { append_courtyards(to, m); }},
         {"edge", [&](std::string& to) { append_fab_strokes(to, m.edge, "#f2d060"); }},
     };
-    for (const auto& [key, write] : groups) write_group(out, key, write);
+    for (const auto& [key, write] : groups) write_group(out, key, write, drain);
 }
 
 }  // namespace
 
-void write_self_layers(const BoardModel& m, std::string& out, bool parallel) {
+void write_self_layers(const BoardModel& m, std::string& out, bool parallel, const DrawingDrain& drain) {
     if (!parallel) {
-        write_copper_layers(m, out);
-        write_upper_layers(m, out);
+        write_copper_layers(m, out, drain);
+        write_upper_layers(m, out, drain);
         return;
     }
     // The upper layers are written on a second thread into a text of their
@@ -257,11 +258,13 @@ void write_self_layers(const BoardModel& m, std::string& out, bool parallel) {
     auto upper = run_beside(true, [&m, room] {
         std::string text;
         reserve_huge(text, room);
-        write_upper_layers(m, text);
+        write_upper_layers(m, text, {});
         return text;
     });
-    write_copper_layers(m, out);
-    out += upper.get();
+    write_copper_layers(m, out, drain);
+    std::string text = upper.get();
+    if (drain) drain(text);
+    else out += text;
 }
 
 }  // namespace lumo
