@@ -26,11 +26,18 @@ const ms = (xs) => `${median(xs).toFixed(1)} ms (${xs.map((x) => x.toFixed(0)).j
 // Runs in the page before its script: the time at which the first frame
 // with the drawing in it has been painted and handed to the compositor (a
 // task queued from that frame's animation callback runs after its paint).
+// The viewer marks that moment itself ("lumo-board-painted", the start of the
+// work it leaves until after the paint), and its task comes before this one,
+// so the mark is the time when there is one: a page made by an older build
+// has none.
 function watchFirstPaint() {
   const seen = new MutationObserver(() => {
     if (!document.querySelector('#svgbox svg')) return;
     seen.disconnect();
-    requestAnimationFrame(() => setTimeout(() => { window.__painted = performance.now(); }, 0));
+    requestAnimationFrame(() => setTimeout(() => {
+      const mark = performance.getEntriesByName('lumo-board-painted')[0];
+      window.__painted = mark ? mark.startTime : performance.now();
+    }, 0));
   });
   seen.observe(document, { childList: true, subtree: true });
 }

@@ -94,6 +94,8 @@
     if (!hashRestored) applyHash();
     hashRestored = true;
     afterPaint(function () {
+      // for a page's timings: when its first board was on screen
+      if (mounted === 1 && window.performance && performance.mark) performance.mark('lumo-board-painted');
       if (mounted !== mounts) return;  // a newer board came first
       buildLists();
       stateChanged();

@@ -212,5 +212,9 @@ test('a mount clears the pinned net, the chip, the search and the card', async (
   assert.ok(await page.locator('.hl').count() > 0);
   await page.evaluate(() => window.LumoPcb.highlightNet(null));
   assert.equal(await page.locator('.hl').count(), 0);
+  // the page's first board, and only that one, marks when it was painted
+  const marks = await page.evaluate(() => performance.getEntriesByName('lumo-board-painted').map((m) => m.startTime));
+  assert.equal(marks.length, 1);
+  assert.ok(marks[0] > 0);
   assert.deepEqual(page.problems, []);
 });
