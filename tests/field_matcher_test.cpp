@@ -5,6 +5,7 @@
 // both find the same match with the same groups, or both find none.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -13,7 +14,9 @@
 #include "common/file_io.h"
 #include "common/find_literal.h"
 #include "common/pattern_vocabulary.h"
+#include "pcb_read/block_fields.h"
 #include "pcb_read/board_patterns.h"
+#include "pcb_read/point_list.h"
 
 namespace lumo {
 namespace {
@@ -137,6 +140,49 @@ TEST(FieldMatchers, AgreeWithTheirRegexOnRandomTexts) {
             expect_agree(n, text, 0, "a random text");
             if (::testing::Test::HasFatalFailure()) return;
         }
+    }
+}
+
+// A point list read in one pass holds exactly the points of its xy_pair
+// matches, bit for bit: on every point list of the boards, on near misses of
+// the start of each, and on random lists.
+void expect_points_agree(std::string_view block, std::string_view where) {
+    std::vector<Point> matched;
+    for_each_match(board_patterns().xy_pair, block, [&](const PatternMatch& m) { matched.push_back(match_point(m)); });
+    const std::vector<Point> read = read_xy_points(block);
+    ASSERT_EQ(read.size(), matched.size()) << where << ": [" << block.substr(0, 120) << "]";
+    for (std::size_t i = 0; i < read.size(); ++i)
+        ASSERT_TRUE(std::memcmp(&read[i], &matched[i], sizeof(Point)) == 0)
+            << where << " point " << i << ": [" << block.substr(0, 120) << "]";
+}
+
+TEST(XyPoints, OnePassReadingAgreesWithTheXyPairMatches) {
+    std::size_t lists = 0;
+    for (const fs::path& file : boards()) {
+        const auto text = read_utf8_file(file.string());
+        ASSERT_TRUE(text.ok()) << file;
+        const std::string_view all = text.value();
+        for (std::size_t at = find_literal(all, "(pts", 0); at != std::string_view::npos;
+             at = find_literal(all, "(pts", at + 4), ++lists) {
+            const std::size_t end = all.find("))", at);
+            const std::string_view list = all.substr(at, end == std::string_view::npos ? 2000 : end + 2 - at);
+            expect_points_agree(list, file.filename().string());
+            if (lists % 50 == 0)
+                for (const std::string& miss : near_misses(list.substr(0, 80)))
+                    expect_points_agree(miss + ")", "a near miss");
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    }
+    EXPECT_GT(lists, 1000u);
+    static constexpr std::string_view kPieces[] = {" ", "\t", "\n", "\v", "(xy", "(xy ", ")", "(", "-", ".", "0",
+                                                   "12.5", "-3", "1e5", "+1", "x", "\xC3\xA9", ") (xy 1 2"};
+    std::mt19937 random(777);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text = "(pts (xy 1 2)";
+        for (int i = static_cast<int>(random() % 14); i > 0; --i) text.append(kPieces[random() % std::size(kPieces)]);
+        text.append(round % 2 ? ")" : " (xy 3 4))");
+        expect_points_agree(text, "a random list");
+        if (::testing::Test::HasFatalFailure()) return;
     }
 }
 

@@ -9,6 +9,8 @@ namespace lumo {
 // form feed, carriage return.
 constexpr bool is_kicad_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
+constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
 // Equal lengths, A-Z folded to a-z, every other byte compared exactly.
 inline bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
