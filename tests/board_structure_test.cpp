@@ -14,6 +14,7 @@
 
 #include "common/file_io.h"
 #include "pcb_read/board_structure.h"
+#include "test_boards.h"
 
 namespace lumo {
 namespace {
@@ -59,17 +60,8 @@ bool walk_declines(const std::string& text, const std::string& what) {
     return false;
 }
 
-std::vector<fs::path> boards() {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(fs::path(LUMO_SOURCE_DIR) / ".." / "shared" / "corpus"))
-        if (entry.path().extension() == ".kicad_pcb") files.push_back(entry.path());
-    for (const char* name : {"unusual.kicad_pcb", "generated.kicad_pcb"})
-        files.push_back(fs::path(LUMO_SOURCE_DIR) / "tests" / "fixtures" / "reference" / name);
-    return files;
-}
-
 TEST(BoardStructure, WalkAgreesWithSearchOnEveryBoard) {
-    for (const fs::path& file : boards()) {
+    for (const fs::path& file : testing::test_boards()) {
         const auto text = read_utf8_file(file.string());
         ASSERT_TRUE(text.ok()) << file;
         const Seen found = seen(search_board_structure(text.value()));
@@ -81,7 +73,7 @@ TEST(BoardStructure, WalkAgreesWithSearchOnEveryBoard) {
 }
 
 TEST(BoardStructure, BrokenCopiesAreWalkedAlikeOrDeclined) {
-    for (const fs::path& file : boards()) {
+    for (const fs::path& file : testing::test_boards()) {
         const auto read = read_utf8_file(file.string());
         ASSERT_TRUE(read.ok()) << file;
         const std::string& text = read.value();

@@ -17,6 +17,7 @@
 #include "pcb_read/block_fields.h"
 #include "pcb_read/board_patterns.h"
 #include "pcb_read/point_list.h"
+#include "test_boards.h"
 
 namespace lumo {
 namespace {
@@ -56,6 +57,9 @@ std::vector<Named> hand_matched_patterns() {
     return all;
 }
 
+// What a near miss of a field puts in place of one of its characters.
+constexpr std::string_view kReplacements = " )(\"-.0a\t+e";
+
 // The first match from `from` by both, compared span by span.
 void expect_agree(const Named& n, std::string_view text, std::size_t from, std::string_view where) {
     const auto hand = find_match(n.hand, text, from);
@@ -70,37 +74,10 @@ void expect_agree(const Named& n, std::string_view text, std::size_t from, std::
     }
 }
 
-std::vector<fs::path> boards() {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(fs::path(LUMO_SOURCE_DIR) / ".." / "shared" / "corpus"))
-        if (entry.path().extension() == ".kicad_pcb" || entry.path().extension() == ".kicad_sch")
-            files.push_back(entry.path());
-    for (const char* name : {"unusual.kicad_pcb", "generated.kicad_pcb"})
-        files.push_back(fs::path(LUMO_SOURCE_DIR) / "tests" / "fixtures" / "reference" / name);
-    return files;
-}
-
-// Copies of `anchor` with one character dropped, doubled or replaced, at
-// every place: the near misses of a real field.
-std::vector<std::string> near_misses(std::string_view anchor) {
-    static constexpr std::string_view kReplacements = " )(\"-.0a\t+e";
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < anchor.size(); ++i) {
-        std::string s(anchor);
-        out.push_back(s.substr(0, i) + s.substr(i + 1));
-        out.push_back(s.substr(0, i + 1) + s.substr(i));
-        for (char c : kReplacements) {
-            s[i] = c;
-            out.push_back(s);
-        }
-    }
-    return out;
-}
-
 TEST(FieldMatchers, AgreeWithTheirRegexAtEveryFieldOfTheBoardsAndOnNearMisses) {
     const auto patterns = hand_matched_patterns();
     std::size_t anchors = 0;
-    for (const fs::path& file : boards()) {
+    for (const fs::path& file : testing::test_boards(true)) {
         const auto text = read_utf8_file(file.string());
         ASSERT_TRUE(text.ok()) << file;
         const std::string_view all = text.value();
@@ -114,7 +91,7 @@ TEST(FieldMatchers, AgreeWithTheirRegexAtEveryFieldOfTheBoardsAndOnNearMisses) {
                 ++anchors;
                 if (near_miss_budget == 0) continue;
                 --near_miss_budget;
-                for (const std::string& miss : near_misses(window.substr(0, 60))) {
+                for (const std::string& miss : testing::near_misses(window.substr(0, 60), kReplacements)) {
                     expect_agree(n, miss, 0, "a near miss");
                     if (::testing::Test::HasFatalFailure()) return;
                 }
@@ -158,7 +135,7 @@ void expect_points_agree(std::string_view block, std::string_view where) {
 
 TEST(XyPoints, OnePassReadingAgreesWithTheXyPairMatches) {
     std::size_t lists = 0;
-    for (const fs::path& file : boards()) {
+    for (const fs::path& file : testing::test_boards(true)) {
         const auto text = read_utf8_file(file.string());
         ASSERT_TRUE(text.ok()) << file;
         const std::string_view all = text.value();
@@ -168,7 +145,7 @@ TEST(XyPoints, OnePassReadingAgreesWithTheXyPairMatches) {
             const std::string_view list = all.substr(at, end == std::string_view::npos ? 2000 : end + 2 - at);
             expect_points_agree(list, file.filename().string());
             if (lists % 50 == 0)
-                for (const std::string& miss : near_misses(list.substr(0, 80)))
+                for (const std::string& miss : testing::near_misses(list.substr(0, 80), kReplacements))
                     expect_points_agree(miss + ")", "a near miss");
             if (::testing::Test::HasFatalFailure()) return;
         }

@@ -1,0 +1,237 @@
+#include "pcb_read/plain_items.h"
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+
+#include "common/ascii.h"
+#include "common/geometry.h"
+#include "sexpr/blocks.h"
+
+namespace lumo {
+namespace {
+
+// The fields of a plain block; each is empty when its child is not there.
+struct PlainFields {
+    std::optional<Point> start, mid, end, at;
+    std::optional<double> width, size, drill;
+    std::optional<std::string_view> layer;
+    std::optional<std::uint32_t> net;
+};
+
+// What the reader asks of a character, one table lookup each.
+enum CharClass : std::uint8_t { kSpace = 1, kStop = 2, kMarked = 4 };
+
+constexpr std::array<std::uint8_t, 256> kClasses = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const char ch = static_cast<char>(c);
+        const bool space = is_kicad_space(ch);
+        classes[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(
+            (space ? kSpace : 0) |
+            // the end of a keyword or bare token
+            (space || ch == '(' || ch == ')' || ch == '"' ? kStop : 0) |
+            // what a child the reader skips must be looked at for
+            (ch == '(' || ch == ')' || ch == '"' || ch == '\\' ? kMarked : 0));
+    }
+    return classes;
+}();
+
+bool is(std::uint8_t char_class, char c) { return (kClasses[static_cast<unsigned char>(c)] & char_class) != 0; }
+
+struct PlainReader {
+    std::string_view text;
+    std::size_t i = 1;  // past the block's "("
+
+    bool sees(char c) const { return i < text.size() && text[i] == c; }
+
+    bool take(char c) {
+        if (!sees(c)) return false;
+        ++i;
+        return true;
+    }
+
+    bool spaces() {
+        const std::size_t start = i;
+        while (i < text.size() && is(kSpace, text[i])) ++i;
+        return i > start;
+    }
+
+    std::string_view word() {
+        const std::size_t start = i;
+        while (i < text.size() && !is(kStop, text[i])) ++i;
+        return text.substr(start, i - start);
+    }
+
+    // Digits from i on, added to `mantissa`.
+    void digits(std::uint64_t& mantissa) {
+        for (; i < text.size() && is_ascii_digit(text[i]); ++i)
+            mantissa = mantissa * 10 + static_cast<unsigned>(text[i] - '0');
+    }
+
+    // -?[\d.]+ as read_number reads it: the usual short decimal, digits with
+    // at most one point, is worked out here as it is read, with read_number's
+    // own arithmetic; anything else is handed to read_number.
+    std::optional<double> number() {
+        static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const std::size_t start = i;
+        const bool negative = take('-');
+        const std::size_t body = i;
+        std::uint64_t mantissa = 0;
+        digits(mantissa);
+        const std::size_t whole_digits = i - body;
+        std::size_t fraction_digits = 0;
+        if (take('.')) {
+            const std::size_t fraction = i;
+            digits(mantissa);
+            fraction_digits = i - fraction;
+        }
+        if (i == body) return std::nullopt;
+        const std::size_t all_digits = whole_digits + fraction_digits;
+        if (sees('.') || all_digits == 0 || all_digits > 15) {
+            while (i < text.size() && (is_ascii_digit(text[i]) || text[i] == '.')) ++i;
+            return read_number(text.substr(start, i - start));
+        }
+        const double value = static_cast<double>(mantissa) / kPowersOfTen[fraction_digits];
+        return negative ? -value : value;
+    }
+
+    // " x y)"
+    bool point(std::optional<Point>& to) {
+        if (to || !spaces()) return false;
+        const auto x = number();
+        if (!x || !spaces()) return false;
+        const auto y = number();
+        if (!y || !take(')')) return false;
+        to = Point{*x, *y};
+        return true;
+    }
+
+    // " v)"
+    bool single(std::optional<double>& to) {
+        if (to || !spaces()) return false;
+        const auto value = number();
+        if (!value || !take(')')) return false;
+        to = value;
+        return true;
+    }
+
+    // " \"F.Cu\")": a quoted text of at least one character without a parenthesis
+    bool quoted(std::optional<std::string_view>& to) {
+        if (to || !spaces() || !take('"')) return false;
+        const std::size_t start = i;
+        while (i < text.size() && text[i] != '"' && text[i] != '(' && text[i] != ')') ++i;
+        if (i == start || !take('"') || !take(')')) return false;
+        to = text.substr(start, i - 2 - start);
+        return true;
+    }
+
+    // " 5)", spaces allowed before the ")"
+    bool net_number(std::optional<std::uint32_t>& to) {
+        if (to || !spaces()) return false;
+        const std::size_t start = i;
+        while (i < text.size() && is_ascii_digit(text[i])) ++i;
+        std::uint32_t value = 0;
+        const auto parsed = std::from_chars(text.data() + start, text.data() + i, value);
+        if (i == start || parsed.ec != std::errc()) return false;
+        spaces();
+        if (!take(')')) return false;
+        to = value;
+        return true;
+    }
+
+    // Any other child, up to its ")": no parenthesis or backslash inside,
+    // quotes in pairs.
+    bool other() {
+        bool quoted_text = false;
+        for (; i < text.size(); ++i) {
+            const char c = text[i];
+            if (!is(kMarked, c)) continue;
+            if (c == '"') quoted_text = !quoted_text;
+            else if (c == '(' || c == '\\') return false;
+            else if (!quoted_text) return take(')');
+        }
+        return false;
+    }
+
+    // A child from its keyword on, through its ")".
+    bool child(std::string_view keyword, PlainFields& f) {
+        struct PointField { std::string_view keyword; std::optional<Point> PlainFields::*field; };
+        static constexpr PointField kPoints[] = {
+            {"start", &PlainFields::start}, {"mid", &PlainFields::mid}, {"end", &PlainFields::end}, {"at", &PlainFields::at}};
+        struct NumberField { std::string_view keyword; std::optional<double> PlainFields::*field; };
+        static constexpr NumberField kNumbers[] = {
+            {"width", &PlainFields::width}, {"size", &PlainFields::size}, {"drill", &PlainFields::drill}};
+        for (const auto& p : kPoints)
+            if (keyword == p.keyword) return point(f.*p.field);
+        for (const auto& n : kNumbers)
+            if (keyword == n.keyword) return single(f.*n.field);
+        if (keyword == "layer") return quoted(f.layer);
+        if (keyword == "net") return net_number(f.net);
+        return other();
+    }
+
+    // The block's children, read into `f`; false when the block is not plain.
+    bool read(PlainFields& f) {
+        word();  // the block's keyword
+        for (;;) {
+            spaces();
+            if (i >= text.size()) return false;
+            const char c = text[i];
+            if (c == ')') return i + 1 == text.size();
+            if (c == '"' || c == '\\') return false;
+            if (c != '(') {
+                word();  // a bare token such as "locked"
+                continue;
+            }
+            ++i;
+            if (!child(word(), f)) return false;
+        }
+    }
+};
+
+std::optional<PlainFields> plain_fields(std::string_view block) {
+    PlainFields fields;
+    if (!block.starts_with('(') || !PlainReader{block}.read(fields)) return std::nullopt;
+    return fields;
+}
+
+std::string layer_text(const PlainFields& f) { return f.layer ? std::string(*f.layer) : std::string(); }
+
+}  // namespace
+
+std::optional<Track> read_plain_segment(std::string_view block) {
+    const auto f = plain_fields(block);
+    if (!f || !f->start || !f->end) return std::nullopt;
+    return Track{
+        .layer = layer_text(*f),
+        .x1 = f->start->x, .y1 = f->start->y, .x2 = f->end->x, .y2 = f->end->y,
+        .width = f->width.value_or(0.15),
+        .net = f->net.value_or(0),
+    };
+}
+
+std::optional<TrackArc> read_plain_arc(std::string_view block) {
+    const auto f = plain_fields(block);
+    if (!f || !f->start || !f->mid || !f->end) return std::nullopt;
+    return TrackArc{
+        .path = arc_path(*f->start, *f->mid, *f->end),
+        .layer = layer_text(*f),
+        .width = f->width.value_or(0.15),
+        .net = f->net.value_or(0),
+    };
+}
+
+std::optional<Via> read_plain_via(std::string_view block) {
+    const auto f = plain_fields(block);
+    if (!f || !f->at) return std::nullopt;
+    return Via{
+        .x = f->at->x, .y = f->at->y,
+        .size = f->size.value_or(0.6),
+        .drill = f->drill.value_or(0.3),
+        .net = f->net.value_or(0),
+    };
+}
+
+}  // namespace lumo
