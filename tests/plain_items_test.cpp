@@ -63,7 +63,7 @@ TEST(PlainItems, ReadAsFieldByFieldOnEveryBoardAndOnNearMisses) {
             for (const std::string_view block : find_blocks(text.value(), keyword)) {
                 const std::string copy(block);
                 expect_readings_agree(copy, file.filename().string());
-                plain += read_plain_segment(block) || read_plain_arc(block) || read_plain_via(block);
+                plain += read_plain_segment(block, {}) || read_plain_arc(block, {}) || read_plain_via(block, {});
                 if (++blocks % 400 == 0)
                     for (const std::string& miss : testing::near_misses(copy, " )(\"-.0a\t+e\\")) expect_readings_agree(miss, "a near miss");
                 if (::testing::Test::HasFatalFailure()) return;
@@ -81,7 +81,8 @@ TEST(PlainItems, ReadAsFieldByFieldOnRandomBlocks) {
         "(start 1 2)", "(start -1.5 .25)", "(end 3 4)", "(end 3  4 )", "(mid 2 3)", "(at 5 6)", "(at 5 6 90)",
         "(width 0.25)", "(width 1e3)", "(width -)", "(size 0.6)", "(size 1 2)", "(drill 0.3)", "(drill oval 1 2)",
         "(layer \"F.Cu\")", "(layer F.Cu)", "(layer \"\")", "(layer \"a(b\")", "(layers \"F.Cu\" \"B.Cu\")",
-        "(net 5)", "(net 5 )", "(net 99999999999)", "(net \"GND\")", "(net 3 \"GND\")", "(uuid \"a-b\")",
+        "(net 5)", "(net 5 )", "(net 99999999999)", "(net \"GND\")", "(net \"\")", "(net \"a{slash}b\")",
+        "(net 3 \"GND\")", "(uuid \"a-b\")",
         "(uuid \"x)y\")", "(tstamp 1)", "(locked yes)", "(teardrops (enabled no))", "(start 1.2.3 4)",
         "(start 1234567890123456 1)", "\"q\"", "locked", "(start\t7\n8)", "(net\t12)"};
     std::mt19937 random(4242);

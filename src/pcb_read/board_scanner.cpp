@@ -26,7 +26,7 @@ struct Scan {
 
 /* (segment (start 1 2) (end 3 4) (width 0.25) (layer "F.Cu") (net 5)) */
 void read_segment(const Scan& s, std::string_view block) {
-    if (auto plain = read_plain_segment(block)) return s.model.tracks.push_back(std::move(*plain));
+    if (auto plain = read_plain_segment(block, s.nets)) return s.model.tracks.push_back(std::move(*plain));
     const auto ends = read_line_ends(s.p.start_pair, s.p.end_pair, s.p.start_end_pair, block);
     if (!ends) return;
     const Point a = ends->start, b = ends->end;
@@ -40,7 +40,7 @@ void read_segment(const Scan& s, std::string_view block) {
 
 /* (arc (start 0 0) (mid 1 1) (end 2 0) (width 0.2) (layer "B.Cu") (net 3)) */
 void read_arc(const Scan& s, std::string_view block) {
-    if (auto plain = read_plain_arc(block)) return s.model.track_arcs.push_back(std::move(*plain));
+    if (auto plain = read_plain_arc(block, s.nets)) return s.model.track_arcs.push_back(std::move(*plain));
     const auto start = find_match(s.p.start_pair, block);
     const auto mid = find_match(s.p.mid_pair, block);
     const auto end = find_match(s.p.end_pair, block);
@@ -55,7 +55,7 @@ void read_arc(const Scan& s, std::string_view block) {
 
 /* (via (at 10 20) (size 0.6) (drill 0.3) (layers "F.Cu" "B.Cu") (net 5)) */
 void read_via(const Scan& s, std::string_view block) {
-    if (auto plain = read_plain_via(block)) return s.model.vias.push_back(*plain);
+    if (auto plain = read_plain_via(block, s.nets)) return s.model.vias.push_back(*plain);
     const auto at = find_match(s.p.at_triple, block);
     if (!at) return;
     const Point centre = match_point(*at);

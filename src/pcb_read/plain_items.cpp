@@ -16,7 +16,8 @@ struct PlainFields {
     std::optional<Point> start, mid, end, at;
     std::optional<double> width, size, drill;
     std::optional<std::string_view> layer;
-    std::optional<std::uint32_t> net;
+    std::optional<std::uint32_t> net;          // (net 5)
+    std::optional<std::string_view> net_name;  // (net "GND"), as written
 };
 
 // What the reader asks of a character, one table lookup each.
@@ -117,19 +118,29 @@ struct PlainReader {
         return true;
     }
 
-    // " \"F.Cu\")": a quoted text of at least one character without a parenthesis
-    bool quoted(std::optional<std::string_view>& to) {
+    // " \"F.Cu\")": a quoted text without a parenthesis, of at least one
+    // character unless `empty_allowed`
+    bool quoted(std::optional<std::string_view>& to, bool empty_allowed = false) {
         if (to || !spaces() || !take('"')) return false;
         const std::size_t start = i;
         while (i < text.size() && text[i] != '"' && text[i] != '(' && text[i] != ')') ++i;
-        if (i == start || !take('"') || !take(')')) return false;
+        if ((i == start && !empty_allowed) || !take('"') || !take(')')) return false;
         to = text.substr(start, i - 2 - start);
         return true;
     }
 
-    // " 5)", spaces allowed before the ")"
+    // " 5)", spaces allowed before the ")"; or " \"GND\")"
+    bool net(PlainFields& f) {
+        if (f.net || f.net_name) return false;
+        const std::size_t start = i;
+        spaces();
+        const bool named = sees('"');
+        i = start;
+        return named ? quoted(f.net_name, true) : net_number(f.net);
+    }
+
     bool net_number(std::optional<std::uint32_t>& to) {
-        if (to || !spaces()) return false;
+        if (!spaces()) return false;
         const std::size_t start = i;
         while (i < text.size() && is_ascii_digit(text[i])) ++i;
         std::uint32_t value = 0;
@@ -168,7 +179,7 @@ struct PlainReader {
         for (const auto& n : kNumbers)
             if (keyword == n.keyword) return single(f.*n.field);
         if (keyword == "layer") return quoted(f.layer);
-        if (keyword == "net") return net_number(f.net);
+        if (keyword == "net") return net(f);
         return other();
     }
 
@@ -199,38 +210,46 @@ std::optional<PlainFields> plain_fields(std::string_view block) {
 
 std::string layer_text(const PlainFields& f) { return f.layer ? std::string(*f.layer) : std::string(); }
 
+// The item's net: by number, or by name through the table, as resolve_net finds it.
+std::uint32_t net_of(const PlainFields& f, const NetTable& nets) {
+    if (f.net) return *f.net;
+    if (!f.net_name) return 0;
+    const auto found = nets.by_name.find(unescape_net_name(*f.net_name));
+    return found == nets.by_name.end() ? 0 : found->second;
+}
+
 }  // namespace
 
-std::optional<Track> read_plain_segment(std::string_view block) {
+std::optional<Track> read_plain_segment(std::string_view block, const NetTable& nets) {
     const auto f = plain_fields(block);
     if (!f || !f->start || !f->end) return std::nullopt;
     return Track{
         .layer = layer_text(*f),
         .x1 = f->start->x, .y1 = f->start->y, .x2 = f->end->x, .y2 = f->end->y,
         .width = f->width.value_or(0.15),
-        .net = f->net.value_or(0),
+        .net = net_of(*f, nets),
     };
 }
 
-std::optional<TrackArc> read_plain_arc(std::string_view block) {
+std::optional<TrackArc> read_plain_arc(std::string_view block, const NetTable& nets) {
     const auto f = plain_fields(block);
     if (!f || !f->start || !f->mid || !f->end) return std::nullopt;
     return TrackArc{
         .path = arc_path(*f->start, *f->mid, *f->end),
         .layer = layer_text(*f),
         .width = f->width.value_or(0.15),
-        .net = f->net.value_or(0),
+        .net = net_of(*f, nets),
     };
 }
 
-std::optional<Via> read_plain_via(std::string_view block) {
+std::optional<Via> read_plain_via(std::string_view block, const NetTable& nets) {
     const auto f = plain_fields(block);
     if (!f || !f->at) return std::nullopt;
     return Via{
         .x = f->at->x, .y = f->at->y,
         .size = f->size.value_or(0.6),
         .drill = f->drill.value_or(0.3),
-        .net = f->net.value_or(0),
+        .net = net_of(*f, nets),
     };
 }
 

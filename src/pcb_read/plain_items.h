@@ -4,7 +4,8 @@
 // A block is plain when every parenthesis in it opens or closes one of its
 // own children, each field it reads (start, mid, end, at, width, size, drill,
 // layer, net) is there at most once, and those fields have their usual form:
-// "(start 1.5 -2)", "(width 0.25)", "(layer \"F.Cu\")", "(net 5)". Then the
+// "(start 1.5 -2)", "(width 0.25)", "(layer \"F.Cu\")", "(net 5)" or
+// "(net \"GND\")". Then the
 // first match of each field pattern in the block is that child, and reading
 // the children one after another gives what searching the block for each
 // pattern gives, at a fraction of the cost. Any other block is not plain: the
@@ -13,16 +14,17 @@
 #include <string_view>
 
 #include "pcb_read/board_model.h"
+#include "pcb_read/nets.h"
 
 namespace lumo {
 
 // (segment (start 1 2) (end 3 4) (width 0.25) (layer "F.Cu") (net 5) (uuid "…"))
-std::optional<Track> read_plain_segment(std::string_view block);
+std::optional<Track> read_plain_segment(std::string_view block, const NetTable& nets);
 
 // (arc (start 0 0) (mid 1 1) (end 2 0) (width 0.2) (layer "B.Cu") (net 3) (uuid "…"))
-std::optional<TrackArc> read_plain_arc(std::string_view block);
+std::optional<TrackArc> read_plain_arc(std::string_view block, const NetTable& nets);
 
 // (via (at 10 20) (size 0.6) (drill 0.3) (layers "F.Cu" "B.Cu") (net 5) (uuid "…"))
-std::optional<Via> read_plain_via(std::string_view block);
+std::optional<Via> read_plain_via(std::string_view block, const NetTable& nets);
 
 }  // namespace lumo
