@@ -87,8 +87,9 @@ TEST(BoardStructure, BrokenCopiesAreWalkedAlikeOrDeclined) {
             walk_declines(text.substr(0, at) + ")" + text.substr(at), "close " + where);
             // A ")" dropped leaves the board itself unclosed.
             const std::size_t close = text.find(')', at);
-            if (close != std::string::npos)
+            if (close != std::string::npos) {
                 EXPECT_TRUE(walk_declines(text.substr(0, close) + text.substr(close + 1), "drop " + where));
+            }
         }
     }
 }

@@ -117,7 +117,7 @@ TEST(ServerLimits, AWriteWithoutProgressDropsTheConnection) {
     const std::string svg(64 * 1024 * 1024, 'x');
     {
         std::lock_guard guard(server.stores.board.lock);
-        server.stores.board.value = BoardState{"big", svg, ""};
+        server.stores.board.value = BoardState{"big", svg, "", std::nullopt};
     }
     Connection reader(server.port);
     const int small = 4096;

@@ -55,7 +55,7 @@ std::vector<std::size_t> unclosed_opens(std::string_view text, std::size_t from)
 // its own ")".
 struct BlockFinder {
     std::string_view text;
-    std::vector<std::size_t> unclosed;  // from the first unterminated block on; empty before it
+    std::vector<std::size_t> unclosed = {};  // from the first unterminated block on; empty before it
     std::size_t next_unclosed = 0;      // the first entry not before the last position asked
 };
 
