@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/geometry.h"
+#include "common/number_format.h"
 
 namespace lumo {
 namespace {
@@ -66,6 +67,20 @@ TEST(PathBuilders, AppendingWritesTheSameTextAfterWhatIsThere) {
         append_polyline_path(out, points, closed);
         EXPECT_EQ(out, "<path d=\"" + polyline_path(points, closed));
     }
+}
+
+// A long outline is written in buffered runs; every point reads as its two
+// numbers do alone, numbers too large for the short form among them.
+TEST(PathBuilders, LongOutlinesAndHugeNumbersReadAsTheirNumbers) {
+    std::vector<Point> points;
+    for (int i = 0; i < 700; ++i) points.push_back({i * 1.25 - 300, i % 7 == 0 ? 1e13 + i : -0.0005 * i});
+    points.push_back({-2e15, 3});
+    std::string expected;
+    for (const Point& p : points)
+        expected += (expected.empty() ? "M" : "L") + fixed3(p.x) + " " + fixed3(p.y) + " ";
+    EXPECT_EQ(polyline_path(points, false), expected);
+    EXPECT_EQ(polyline_path(points, true), expected + "Z");
+    EXPECT_NE(expected.find(" 10000000000007.000 L"), std::string::npos);  // the long form is there
 }
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();

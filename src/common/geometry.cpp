@@ -39,13 +39,31 @@ std::string polyline_path(const std::vector<Point>& points, bool closed) {
 }
 
 void append_polyline_path(std::string& out, const std::vector<Point>& points, bool closed) {
+    // A zone's outline has thousands of points: they are written into a
+    // buffer that joins `out` when full, not appended number by number.
+    constexpr std::size_t kPointRoom = 2 * kShortFixed3Size + 3;  // "L", two numbers, two spaces
+    char buffer[4096];
+    char* p = buffer;
     bool first = true;
-    for (const Point& p : points) {
-        out += first ? 'M' : 'L';
+    for (const Point& point : points) {
+        if (static_cast<std::size_t>(buffer + sizeof buffer - p) < kPointRoom) {
+            out.append(buffer, static_cast<std::size_t>(p - buffer));
+            p = buffer;
+        }
+        *p++ = first ? 'M' : 'L';
         first = false;
-        append_point(out, p.x, p.y);
-        out += ' ';
+        char* end = write_short_fixed3(p, point.x);
+        if (end) *end++ = ' ';
+        if (end) end = write_short_fixed3(end, point.y);
+        if (!end) {  // a number too large for the short form
+            out.append(buffer, static_cast<std::size_t>(p - buffer));
+            append_point(out, point.x, point.y);
+            end = buffer;
+        }
+        p = end;
+        *p++ = ' ';
     }
+    out.append(buffer, static_cast<std::size_t>(p - buffer));
     if (closed) out += 'Z';
 }
 
