@@ -1,12 +1,10 @@
 #include "pcb_read/plain_items.h"
 
-#include <array>
 #include <charconv>
 #include <cstdint>
 
-#include "common/ascii.h"
 #include "common/geometry.h"
-#include "sexpr/blocks.h"
+#include "pcb_read/plain_cursor.h"
 
 namespace lumo {
 namespace {
@@ -20,93 +18,12 @@ struct PlainFields {
     std::optional<std::string_view> net_name;  // (net "GND"), as written
 };
 
-// What the reader asks of a character, one table lookup each.
-enum CharClass : std::uint8_t { kSpace = 1, kStop = 2, kMarked = 4 };
-
-constexpr std::array<std::uint8_t, 256> kClasses = [] {
-    std::array<std::uint8_t, 256> classes{};
-    for (int c = 0; c < 256; ++c) {
-        const char ch = static_cast<char>(c);
-        const bool space = is_kicad_space(ch);
-        classes[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(
-            (space ? kSpace : 0) |
-            // the end of a keyword or bare token
-            (space || ch == '(' || ch == ')' || ch == '"' ? kStop : 0) |
-            // what a child the reader skips must be looked at for
-            (ch == '(' || ch == ')' || ch == '"' || ch == '\\' ? kMarked : 0));
-    }
-    return classes;
-}();
-
-bool is(std::uint8_t char_class, char c) { return (kClasses[static_cast<unsigned char>(c)] & char_class) != 0; }
-
-struct PlainReader {
-    std::string_view text;
-    std::size_t i = 1;  // past the block's "("
-
-    bool sees(char c) const { return i < text.size() && text[i] == c; }
-
-    bool take(char c) {
-        if (!sees(c)) return false;
-        ++i;
-        return true;
-    }
-
-    bool spaces() {
-        const std::size_t start = i;
-        while (i < text.size() && is(kSpace, text[i])) ++i;
-        return i > start;
-    }
-
-    std::string_view word() {
-        const std::size_t start = i;
-        while (i < text.size() && !is(kStop, text[i])) ++i;
-        return text.substr(start, i - start);
-    }
-
-    // Digits from i on, added to `mantissa`.
-    void digits(std::uint64_t& mantissa) {
-        for (; i < text.size() && is_ascii_digit(text[i]); ++i)
-            mantissa = mantissa * 10 + static_cast<unsigned>(text[i] - '0');
-    }
-
-    // -?[\d.]+ as read_number reads it: the usual short decimal, digits with
-    // at most one point, is worked out here as it is read, with read_number's
-    // own arithmetic; anything else is handed to read_number.
-    std::optional<double> number() {
-        static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        const std::size_t start = i;
-        const bool negative = take('-');
-        const std::size_t body = i;
-        std::uint64_t mantissa = 0;
-        digits(mantissa);
-        const std::size_t whole_digits = i - body;
-        std::size_t fraction_digits = 0;
-        if (take('.')) {
-            const std::size_t fraction = i;
-            digits(mantissa);
-            fraction_digits = i - fraction;
-        }
-        if (i == body) return std::nullopt;
-        const std::size_t all_digits = whole_digits + fraction_digits;
-        if (sees('.') || all_digits == 0 || all_digits > 15) {
-            while (i < text.size() && (is_ascii_digit(text[i]) || text[i] == '.')) ++i;
-            return read_number(text.substr(start, i - start));
-        }
-        const double value = static_cast<double>(mantissa) / kPowersOfTen[fraction_digits];
-        return negative ? -value : value;
-    }
-
+struct PlainReader : PlainCursor {
     // " x y)"
     bool point(std::optional<Point>& to) {
-        if (to || !spaces()) return false;
-        const auto x = number();
-        if (!x || !spaces()) return false;
-        const auto y = number();
-        if (!y || !take(')')) return false;
-        to = Point{*x, *y};
-        return true;
+        if (to) return false;
+        to = PlainCursor::point();
+        return to.has_value();
     }
 
     // " v)"
@@ -158,7 +75,7 @@ struct PlainReader {
         bool quoted_text = false;
         for (; i < text.size(); ++i) {
             const char c = text[i];
-            if (!is(kMarked, c)) continue;
+            if (!is_plain(kPlainMarked, c)) continue;
             if (c == '"') quoted_text = !quoted_text;
             else if (c == '(' || c == '\\') return false;
             else if (!quoted_text) return take(')');
@@ -204,7 +121,7 @@ struct PlainReader {
 
 std::optional<PlainFields> plain_fields(std::string_view block) {
     PlainFields fields;
-    if (!block.starts_with('(') || !PlainReader{block}.read(fields)) return std::nullopt;
+    if (!block.starts_with('(') || !PlainReader{{block, 1}}.read(fields)) return std::nullopt;
     return fields;
 }
 

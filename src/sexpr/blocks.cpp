@@ -110,8 +110,6 @@ std::vector<std::string_view> find_keyword_blocks(std::string_view text, std::st
 // doubles, so one division rounds correctly, exactly as a full parse would.
 // Empty when the text needs the full parser.
 std::optional<double> read_short_decimal(std::string_view text) {
-    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char* p = text.data();
     const char* const end = p + text.size();
     const bool negative = *p == '-';
@@ -132,8 +130,7 @@ std::optional<double> read_short_decimal(std::string_view text) {
     if (p < end) return *p == '.' ? std::optional<double>(0.0) : std::nullopt;  // a second point is no number
     if (digits == 0) return 0.0;
     if (digits > 15) return std::nullopt;
-    const double value = static_cast<double>(mantissa) / kPowersOfTen[fraction_digits];
-    return negative ? -value : value;
+    return short_decimal_value(mantissa, fraction_digits, negative);
 }
 
 }  // namespace
@@ -346,6 +343,13 @@ std::optional<std::string> nth_atom(std::string_view block, std::size_t index) {
                    return false;
                });
     return found;
+}
+
+double short_decimal_value(std::uint64_t mantissa, std::size_t fraction_digits, bool negative) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double value = static_cast<double>(mantissa) / kPowersOfTen[fraction_digits];
+    return negative ? -value : value;
 }
 
 double read_number(std::optional<std::string_view> group) {

@@ -3,6 +3,7 @@
 // are never parsed into trees: a block is found by searching "(" and its
 // keyword and balancing parentheses from there. Results are slices of the
 // input text.
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -61,5 +62,11 @@ std::optional<std::string> nth_atom(std::string_view block, std::size_t index);
 // A captured decimal number ("-1.5", "5.", ".5"); 0 when the group is absent
 // or is not a number as a whole ("1.2.3", ".").
 double read_number(std::optional<std::string_view> group);
+
+// A short decimal's value: `mantissa`, of at most fifteen digits, over ten to
+// the `fraction_digits` (at most fifteen), negated when `negative`. Both are
+// exact doubles, so the one division rounds as a full parse would; it is
+// read_number's own arithmetic for such numbers.
+double short_decimal_value(std::uint64_t mantissa, std::size_t fraction_digits, bool negative);
 
 }  // namespace lumo

@@ -1,0 +1,107 @@
+#pragma once
+// Reading KiCad text written the usual way one character after another: the
+// steps the one-pass readers of point lists and of tracks and vias share.
+// Each step reads what its field pattern would match, and a number reads as
+// read_number reads its text.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "common/ascii.h"
+#include "common/geometry.h"
+#include "sexpr/blocks.h"
+
+namespace lumo {
+
+// What a reader asks of a character, one table lookup each.
+enum PlainClass : std::uint8_t { kPlainSpace = 1, kPlainStop = 2, kPlainMarked = 4 };
+
+inline constexpr std::array<std::uint8_t, 256> kPlainClasses = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const char ch = static_cast<char>(c);
+        const bool space = is_kicad_space(ch);
+        classes[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(
+            (space ? kPlainSpace : 0) |
+            // the end of a keyword or bare token
+            (space || ch == '(' || ch == ')' || ch == '"' ? kPlainStop : 0) |
+            // what a child a reader skips must be looked at for
+            (ch == '(' || ch == ')' || ch == '"' || ch == '\\' ? kPlainMarked : 0));
+    }
+    return classes;
+}();
+
+inline bool is_plain(std::uint8_t char_class, char c) {
+    return (kPlainClasses[static_cast<unsigned char>(c)] & char_class) != 0;
+}
+
+struct PlainCursor {
+    std::string_view text;
+    std::size_t i = 0;
+
+    bool sees(char c) const { return i < text.size() && text[i] == c; }
+
+    bool take(char c) {
+        if (!sees(c)) return false;
+        ++i;
+        return true;
+    }
+
+    // White space; whether there was any.
+    bool spaces() {
+        const std::size_t start = i;
+        while (i < text.size() && is_plain(kPlainSpace, text[i])) ++i;
+        return i > start;
+    }
+
+    // Up to white space, a parenthesis or a quote.
+    std::string_view word() {
+        const std::size_t start = i;
+        while (i < text.size() && !is_plain(kPlainStop, text[i])) ++i;
+        return text.substr(start, i - start);
+    }
+
+    // Digits from i on, added to `mantissa`.
+    void digits(std::uint64_t& mantissa) {
+        for (; i < text.size() && is_ascii_digit(text[i]); ++i)
+            mantissa = mantissa * 10 + static_cast<unsigned>(text[i] - '0');
+    }
+
+    // -?[\d.]+ as read_number reads it: the usual short decimal, digits with
+    // at most one point, is worked out as it is read; anything else is
+    // handed to read_number. Nothing when there is no digit or point.
+    std::optional<double> number() {
+        const std::size_t start = i;
+        const bool negative = take('-');
+        const std::size_t body = i;
+        std::uint64_t mantissa = 0;
+        digits(mantissa);
+        const std::size_t whole_digits = i - body;
+        std::size_t fraction_digits = 0;
+        if (take('.')) {
+            const std::size_t fraction = i;
+            digits(mantissa);
+            fraction_digits = i - fraction;
+        }
+        if (i == body) return std::nullopt;
+        const std::size_t all_digits = whole_digits + fraction_digits;
+        if (sees('.') || all_digits == 0 || all_digits > 15) {
+            while (i < text.size() && (is_ascii_digit(text[i]) || text[i] == '.')) ++i;
+            return read_number(text.substr(start, i - start));
+        }
+        return short_decimal_value(mantissa, fraction_digits, negative);
+    }
+
+    // " x y)": white space, a number, white space, a number, ")".
+    std::optional<Point> point() {
+        if (!spaces()) return std::nullopt;
+        const auto x = number();
+        if (!x || !spaces()) return std::nullopt;
+        const auto y = number();
+        if (!y || !take(')')) return std::nullopt;
+        return Point{*x, *y};
+    }
+};
+
+}  // namespace lumo
