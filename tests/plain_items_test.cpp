@@ -7,7 +7,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -85,17 +84,10 @@ TEST(PlainItems, ReadAsFieldByFieldOnRandomBlocks) {
         "(net 3 \"GND\")", "(uuid \"a-b\")",
         "(uuid \"x)y\")", "(tstamp 1)", "(locked yes)", "(teardrops (enabled no))", "(start 1.2.3 4)",
         "(start 1234567890123456 1)", "\"q\"", "locked", "(start\t7\n8)", "(net\t12)"};
-    std::mt19937 random(4242);
-    for (int round = 0; round < 20000; ++round) {
-        std::string block(kHeads[random() % std::size(kHeads)]);
-        for (int i = static_cast<int>(random() % 8); i > 0; --i) {
-            block += random() % 3 ? " " : "\n\t";
-            block += kChildren[random() % std::size(kChildren)];
-        }
-        block += ")";
+    testing::for_random_blocks(kHeads, kChildren, 4242, 8, [](const std::string& block) {
         expect_readings_agree(block, "a random block");
-        if (::testing::Test::HasFatalFailure()) return;
-    }
+        return !::testing::Test::HasFatalFailure();
+    });
 }
 
 }  // namespace

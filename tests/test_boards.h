@@ -1,6 +1,8 @@
 #pragma once
 // The boards that tests read whole, and near misses made from their text.
 #include <filesystem>
+#include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +35,24 @@ inline std::vector<std::string> near_misses(std::string_view text, std::string_v
         }
     }
     return out;
+}
+
+// Calls `visit` with 20 000 blocks, each a random one of `heads` and up to
+// `most_children` - 1 random `children`, each after a space or a line break,
+// then ")"; until `visit` returns false.
+template <class Visit>
+void for_random_blocks(std::span<const std::string_view> heads, std::span<const std::string_view> children,
+                       unsigned seed, unsigned most_children, Visit&& visit) {
+    std::mt19937 random(seed);
+    for (int round = 0; round < 20000; ++round) {
+        std::string block(heads[random() % heads.size()]);
+        for (auto i = random() % most_children; i > 0; --i) {
+            block += random() % 3 ? " " : "\n\t";
+            block += children[random() % children.size()];
+        }
+        block += ")";
+        if (!visit(block)) return;
+    }
 }
 
 }  // namespace lumo::testing

@@ -86,16 +86,18 @@ NetTable build_net_table(std::string_view text) {
     return finish_net_table(builder);
 }
 
+std::uint32_t net_by_name(const NetTable& table, std::string_view name) {
+    const auto found = table.by_name.find(unescape_net_name(name));
+    return found == table.by_name.end() ? 0 : found->second;
+}
+
 std::uint32_t resolve_net(std::string_view block, const NetTable& table) {
     const BoardPatterns& p = board_patterns();
     if (const auto m = find_match(p.net_ref_number, block))
         if (const auto number = parse_u32(m->group(1))) return *number;
     if (const auto m = find_match(p.net_decl, block))
         if (const auto number = parse_u32(m->group(1))) return *number;
-    if (const auto m = find_match(p.net_ref_name, block)) {
-        const auto found = table.by_name.find(unescape_net_name(*m->group(1)));
-        return found == table.by_name.end() ? 0 : found->second;
-    }
+    if (const auto m = find_match(p.net_ref_name, block)) return net_by_name(table, *m->group(1));
     return 0;
 }
 

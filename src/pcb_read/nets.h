@@ -44,6 +44,10 @@ void add_net_group(NetTableBuilder& builder, std::string_view text, std::size_t 
 // take their numbers where no declaration took them.
 NetTable finish_net_table(NetTableBuilder& builder);
 
+// The number of the net written `name` (brace escapes and all), 0 when the
+// table has none.
+std::uint32_t net_by_name(const NetTable& table, std::string_view name);
+
 // The net of one item block: (net N), else (net N "name"), else (net "name")
 // looked up in the table, else 0.
 std::uint32_t resolve_net(std::string_view block, const NetTable& table);

@@ -5,22 +5,42 @@
 #include "pcb_read/block_fields.h"
 #include "pcb_read/block_words.h"
 #include "pcb_read/board_patterns.h"
+#include "pcb_read/pad_children.h"
 #include "pcb_read/pad_primitives.h"
 
 namespace lumo {
 namespace {
 
+// Up to `most` numbers of a field: at once from a child written the usual
+// way, else from the first match of the field's pattern, each missing group
+// 0 as read_number reads it. Nothing without `least` numbers or a match.
+std::optional<std::array<double, 3>> field_numbers(const Pattern& pattern, std::string_view source,
+                                                   std::string_view keyword, std::size_t least, std::size_t most) {
+    if (const auto usual = usual_numbers(source, keyword); usual && usual->count >= least && usual->count <= most)
+        return usual->values;
+    const auto match = find_match(pattern, source);
+    if (!match) return std::nullopt;
+    std::array<double, 3> values{};
+    for (std::size_t i = 0; i < most; ++i) values[i] = read_number(match->group(static_cast<int>(i) + 1));
+    return values;
+}
+
+// The net of a pad's net field: at once when written the usual way.
+std::uint32_t net_of(std::string_view source, const NetTable& nets) {
+    const auto usual = usual_net(source, nets);
+    return usual ? *usual : resolve_net(source, nets);
+}
+
 /* (drill 0.8), (drill oval 0.6 1.2), (drill 1 (offset 0 0.5)), and on SMD pads (drill (offset 0 0.5)) */
-void read_drill(std::string_view item, Pad& pad) {
-    const std::string_view block = first_block(item, "drill");
+void read_drill(std::string_view block, Pad& pad) {
     if (block.empty()) return;
     int sizes = 0;
-    for (const std::string_view word : block_words(block)) {
-        if (word == "oval") continue;
+    for_each_block_word(block, [&](std::string_view word) {
+        if (word == "oval") return;
         const double size = read_number(word);
         if (sizes++ == 0) pad.drill = pad.drill_height = size;
         else pad.drill_height = size;
-    }
+    });
     if (const auto offset = find_match(board_patterns().offset_pair, block)) {
         pad.offset_x = read_number(offset->group(1));
         pad.offset_y = read_number(offset->group(2));
@@ -40,15 +60,15 @@ constexpr CopperWord kCopperWords[] = {
 };
 
 /* (layers "*.Cu" "*.Mask") */
-void read_sides(std::string_view item, char footprint_side, Pad& pad) {
+void read_sides(std::string_view block, char footprint_side, Pad& pad) {
     bool front = false, back = false;
-    for (const std::string_view word : block_words(first_block(item, "layers"))) {
+    for_each_block_word(block, [&](std::string_view word) {
         for (const CopperWord& copper : kCopperWords) {
             if (word != copper.word) continue;
             front = front || copper.front;
             back = back || copper.back;
         }
-    }
+    });
     pad.outer_copper = front || back;
     if (!pad.outer_copper) {
         front = footprint_side == 'F';
@@ -70,11 +90,12 @@ bool is_bare_hole(const Pad& pad) {
 }
 
 /* (chamfer top_left bottom_right) */
-std::array<bool, 4> read_chamfered(std::string_view item) {
+std::array<bool, 4> read_chamfered(std::string_view block) {
     static constexpr std::string_view kCorners[] = {"top_left", "top_right", "bottom_left", "bottom_right"};
     std::array<bool, 4> chamfered{};
-    for (const std::string_view word : block_words(first_block(item, "chamfer")))
+    for_each_block_word(block, [&](std::string_view word) {
         for (std::size_t i = 0; i < chamfered.size(); ++i) chamfered[i] = chamfered[i] || word == kCorners[i];
+    });
     return chamfered;
 }
 
@@ -85,20 +106,24 @@ std::string read_anchor(std::string_view item) {
 }
 
 // The fields only some shapes have, read only for those shapes.
-void read_shape_fields(std::string_view item, Pad& pad) {
+void read_shape_fields(const PadSources& in, Pad& pad) {
     const BoardPatterns& p = board_patterns();
-    if (pad.shape == "roundrect") pad.roundrect_ratio = field_number(p.rratio_value, item, 0.25);
-    if ((pad.shape == "rect" || pad.shape == "roundrect") && contains(item, "(chamfer")) {
-        pad.chamfer_ratio = field_number(p.chamfer_ratio_value, item, 0.0);
-        pad.chamfered = read_chamfered(item);
+    if (pad.shape == "roundrect") {
+        const auto ratio = field_numbers(p.rratio_value, in.rratio, "roundrect_rratio", 1, 1);
+        pad.roundrect_ratio = ratio ? (*ratio)[0] : 0.25;
+    }
+    if ((pad.shape == "rect" || pad.shape == "roundrect") && contains(in.whole, "(chamfer")) {
+        const auto ratio = field_numbers(p.chamfer_ratio_value, in.chamfer_ratio, "chamfer_ratio", 1, 1);
+        pad.chamfer_ratio = ratio ? (*ratio)[0] : 0.0;
+        pad.chamfered = read_chamfered(field_block(in, in.chamfer, "chamfer"));
     }
     if (pad.shape == "trapezoid") {
-        if (const auto delta = find_match(p.rect_delta_pair, item)) {
-            pad.delta_x = read_number(delta->group(1));
-            pad.delta_y = read_number(delta->group(2));
+        if (const auto delta = field_numbers(p.rect_delta_pair, in.delta, "rect_delta", 2, 2)) {
+            pad.delta_x = (*delta)[0];
+            pad.delta_y = (*delta)[1];
         }
     }
-    if (pad.shape == "custom") pad.anchor = read_anchor(item);
+    if (pad.shape == "custom") pad.anchor = read_anchor(in.whole);
 }
 
 // A pad number as written, quoted ("1", "" for unnamed pads) or bare.
@@ -107,33 +132,46 @@ std::string unquoted(std::string_view number) {
     return std::string(number);
 }
 
+// The pad's number, type and shape: at once when written the usual way.
+std::optional<PadHead> read_head(std::string_view block) {
+    if (const auto usual = usual_pad_head(block)) return usual;
+    const auto match = find_match(board_patterns().pad_head, block);
+    if (!match) return std::nullopt;
+    return PadHead{*match->group(1), *match->group(2), *match->group(3)};
+}
+
 }  // namespace
 
-std::optional<Pad> read_pad(std::string_view item, const PadOwner& owner, const NetTable& nets) {
+std::optional<Pad> read_pad(std::string_view block, const PadOwner& owner, const NetTable& nets) {
+    const auto plain = plain_pad_sources(block);
+    return read_pad_from(plain ? *plain : whole_pad_sources(block), owner, nets);
+}
+
+std::optional<Pad> read_pad_from(const PadSources& in, const PadOwner& owner, const NetTable& nets) {
     const BoardPatterns& p = board_patterns();
-    const auto head = find_match(p.pad_head, item);
-    const auto at = find_match(p.at_triple, item);
-    const auto size = find_match(p.size_pair, item);
+    const auto head = read_head(in.whole);
+    const auto at = field_numbers(p.at_triple, in.at, "at", 2, 3);
+    const auto size = field_numbers(p.size_pair, in.size, "size", 2, 2);
     if (!head || !at || !size) return std::nullopt;
-    const Point position = to_board(match_point(*at), owner.origin, owner.angle);
+    const Point position = to_board({(*at)[0], (*at)[1]}, owner.origin, owner.angle);
     Pad pad{
         .reference = std::string(owner.reference),
-        .number = unquoted(*head->group(1)),
-        .shape = std::string(*head->group(3)),
-        .pad_type = std::string(*head->group(2)),
+        .number = unquoted(head->number),
+        .shape = std::string(head->shape),
+        .pad_type = std::string(head->type),
         .x = position.x,
         .y = position.y,
-        .rotation = read_number(at->group(3)),
-        .width = read_number(size->group(1)),
-        .height = read_number(size->group(2)),
-        .net = resolve_net(item, nets),
+        .rotation = (*at)[2],
+        .width = (*size)[0],
+        .height = (*size)[1],
+        .net = net_of(in.net, nets),
     };
-    read_shape_fields(item, pad);
-    read_drill(item, pad);
-    read_sides(item, owner.side, pad);
+    read_shape_fields(in, pad);
+    read_drill(field_block(in, in.drill, "drill"), pad);
+    read_sides(field_block(in, in.layers, "layers"), owner.side, pad);
     if (is_bare_hole(pad)) pad.on_front = pad.on_back = pad.outer_copper = false;
     if (pad.shape == "custom")
-        pad.primitives = read_pad_primitives(item, {pad.x + pad.offset_x, pad.y + pad.offset_y});
+        pad.primitives = read_pad_primitives(in.whole, {pad.x + pad.offset_x, pad.y + pad.offset_y});
     return pad;
 }
 

@@ -6,6 +6,7 @@
 #include "common/geometry.h"
 #include "pcb_read/board_model.h"
 #include "pcb_read/nets.h"
+#include "pcb_read/pad_children.h"
 
 namespace lumo {
 
@@ -28,6 +29,10 @@ struct PadOwner {
 // aperture must not hide the pad it lies on). An unplated hole that covers
 // its pad has no copper at all, as in KiCad: on neither side, its own side
 // the footprint's.
+// A plain block (pad_children.h) is read from its children, any other whole.
 std::optional<Pad> read_pad(std::string_view block, const PadOwner& owner, const NetTable& nets);
+
+// The same, each field searched where `in` says.
+std::optional<Pad> read_pad_from(const PadSources& in, const PadOwner& owner, const NetTable& nets);
 
 }  // namespace lumo

@@ -130,9 +130,7 @@ std::string layer_text(const PlainFields& f) { return f.layer ? std::string(*f.l
 // The item's net: by number, or by name through the table, as resolve_net finds it.
 std::uint32_t net_of(const PlainFields& f, const NetTable& nets) {
     if (f.net) return *f.net;
-    if (!f.net_name) return 0;
-    const auto found = nets.by_name.find(unescape_net_name(*f.net_name));
-    return found == nets.by_name.end() ? 0 : found->second;
+    return f.net_name ? net_by_name(nets, *f.net_name) : 0;
 }
 
 }  // namespace
