@@ -15,9 +15,13 @@ namespace lumo {
 namespace {
 
 // The whole regular file mapped read-only, or nothing when it is not one or
-// cannot be mapped.
+// cannot be mapped. Anything else is never opened here: opening a pipe and
+// closing it again would lose what its writer had sent before the reader
+// that follows opens it, and could leave that reader waiting for ever.
 std::optional<FileText> map_regular_file(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat kind {};
+    if (::stat(path.c_str(), &kind) != 0 || !S_ISREG(kind.st_mode)) return std::nullopt;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     struct stat info {};
     void* start = MAP_FAILED;
