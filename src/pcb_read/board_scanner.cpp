@@ -83,15 +83,16 @@ void read_zone(const Scan& s, std::string_view block) {
 /* (gr_line (start 0 0) (end 50 0) (stroke (width 0.1) (type solid)) (layer "Edge.Cuts")), also gr_arc,
    gr_rect, gr_poly and gr_circle: the edge, silkscreen and fabrication strokes and shapes on outer copper */
 void read_graphic(const Scan& s, std::string_view block, ShapeKind kind) {
-    const std::string layer = field_text(s.p.layer_closed, block);
+    const GraphicItem item = graphic_item(block);
+    const std::string layer = graphic_layer(item);
     const bool copper = layer == "F.Cu" || layer == "B.Cu";
     auto* list = copper ? (layer == "F.Cu" ? &s.model.copper_front : &s.model.copper_back)
                         : board_graphic_list(s.model, layer);
     if (!list) return;
-    auto shape = read_shape(kind, block);
+    auto shape = graphic_shape(kind, item);
     if (!shape) return;
     const bool filled = copper && shape->closed && shape_filled(block, kind == ShapeKind::poly);
-    list->push_back(GraphicPath{std::move(shape->path), field_number(s.p.width_value, block, 0.1), filled, shape->extent});
+    list->push_back(GraphicPath{std::move(shape->path), graphic_width(item, 0.1), filled, shape->extent});
 }
 
 void read_gr_line(const Scan& s, std::string_view block) { read_graphic(s, block, ShapeKind::line); }

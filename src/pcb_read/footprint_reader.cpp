@@ -56,15 +56,16 @@ void read_properties(Footprint& f, std::string_view block) {
 /* (fp_line (start -1 -0.5) (end 1 -0.5) (stroke (width 0.12)) (layer "F.SilkS")), also fp_rect,
    fp_poly, fp_circle and fp_arc: fabrication, silkscreen, courtyard, edge and outer copper strokes */
 void read_graphic(Footprint& f, std::string_view item, ShapeKind kind) {
-    const std::string layer = field_text(f.p.layer_closed, item);
+    const GraphicItem graphic = graphic_item(item);
+    const std::string layer = graphic_layer(graphic);
     auto* list = footprint_graphic_list(f.model, layer, f.at.back);
     if (!list) return;
-    auto shape = read_shape(kind, item, f.at);
+    auto shape = graphic_shape(kind, graphic, f.at);
     if (!shape) return;
     const bool copper = layer.ends_with(".Cu");
     const bool filled = kind == ShapeKind::poly ? (copper ? shape_filled(item, true) : contains(layer, "SilkS"))
                                                 : copper && shape->closed && shape_filled(item);
-    list->push_back(GraphicPath{std::move(shape->path), field_number(f.p.width_value, item, 0.12), filled, shape->extent});
+    list->push_back(GraphicPath{std::move(shape->path), graphic_width(graphic, 0.12), filled, shape->extent});
 }
 
 void read_fp_line(Footprint& f, std::string_view item) { read_graphic(f, item, ShapeKind::line); }

@@ -8,6 +8,9 @@
 namespace lumo {
 namespace {
 
+// What \w takes.
+bool is_word_char(char c) { return is_ascii_lower(c) || (c >= 'A' && c <= 'Z') || is_ascii_digit(c) || c == '_'; }
+
 struct ChildField {
     std::string_view keyword;
     std::string_view PadSources::*source;
@@ -25,42 +28,6 @@ constexpr ChildField kChildFields[] = {
     {"rect_delta", &PadSources::delta},
 };
 
-bool is_ascii_lower(char c) { return c >= 'a' && c <= 'z'; }
-
-// What \w takes.
-bool is_word_char(char c) { return is_ascii_lower(c) || (c >= 'A' && c <= 'Z') || is_ascii_digit(c) || c == '_'; }
-
-struct PadScan : PlainCursor {
-    // A quoted text from its opening quote through its closing one; false
-    // when it holds a backslash, a parenthesis where `parens` says none may
-    // stand, or a "(" that could begin a field; or never closes.
-    bool quoted(bool parens) {
-        for (++i; i < text.size(); ++i) {
-            const char c = text[i];
-            if (!is_plain(kPlainMarked, c)) continue;
-            if (c == '"') return take('"');
-            if (c == '\\' || !parens || (c == '(' && i + 1 < text.size() && is_ascii_lower(text[i + 1]))) return false;
-        }
-        return false;
-    }
-
-    // A child's text after its keyword, through its ")": no "(" and no
-    // backslash outside quotes.
-    bool child_rest(bool parens_in_quotes) {
-        while (i < text.size()) {
-            const char c = text[i];
-            if (!is_plain(kPlainMarked, c)) {
-                ++i;
-            } else if (c == '"') {
-                if (!quoted(parens_in_quotes)) return false;
-            } else {
-                return c == ')' && take(')');
-            }
-        }
-        return false;
-    }
-};
-
 // The field a child of `keyword` holds; nothing for any other child.
 const ChildField* field_of(std::string_view keyword) {
     for (const ChildField& field : kChildFields)
@@ -74,7 +41,7 @@ const ChildField* field_of(std::string_view keyword) {
 // of its block would take), or a pad inside the pad. Parentheses in quotes are let stand only in the net
 // (whose patterns allow them) and in children no field is read from: the
 // fields read as blocks (drill, layers, chamfer) count parentheses.
-bool child(PadScan& scan, PadSources& sources) {
+bool child(ChildScan& scan, PadSources& sources) {
     const std::size_t open = scan.i++;
     const std::string_view keyword = scan.word();
     const ChildField* field = field_of(keyword);
@@ -99,23 +66,20 @@ PadSources whole_pad_sources(std::string_view block) {
 std::optional<PadSources> plain_pad_sources(std::string_view block) {
     if (!block.starts_with('(')) return std::nullopt;
     PadSources sources{.whole = block};
-    PadScan scan{{block, 1}};
+    ChildScan scan{{block, 1}};
     scan.word();  // the block's keyword
-    while (scan.i < block.size()) {
+    for (;;) {
+        scan.to_marked();
+        if (scan.i >= block.size()) return std::nullopt;
         const char c = block[scan.i];
-        if (!is_plain(kPlainMarked, c)) {
-            ++scan.i;
-        } else if (c == '"') {
+        if (c == '"') {
             if (!scan.quoted(true)) return std::nullopt;
         } else if (c == ')') {
             return scan.i + 1 == block.size() ? std::optional(sources) : std::nullopt;
-        } else if (c == '\\') {
-            return std::nullopt;
-        } else if (!child(scan, sources)) {
+        } else if (c == '\\' || !child(scan, sources)) {
             return std::nullopt;
         }
     }
-    return std::nullopt;
 }
 
 std::optional<PadHead> usual_pad_head(std::string_view block) {

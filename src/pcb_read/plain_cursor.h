@@ -3,6 +3,8 @@
 // steps the one-pass readers of point lists and of tracks and vias share.
 // Each step reads what its field pattern would match, and a number reads as
 // read_number reads its text.
+#include <emmintrin.h>
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -101,6 +103,55 @@ struct PlainCursor {
         const auto y = number();
         if (!y || !take(')')) return std::nullopt;
         return Point{*x, *y};
+    }
+};
+
+inline bool is_ascii_lower(char c) { return c >= 'a' && c <= 'z'; }
+
+// A cursor over an item block that steps over quoted texts and flat
+// children, for the readers that find where an item's fields stand. Every
+// field pattern begins with "(" and a lower-case keyword, so a quoted text
+// that holds such a pair could hold a match; those texts are refused.
+struct ChildScan : PlainCursor {
+    // On to the next parenthesis, quote or backslash, or the text's end:
+    // sixteen characters at a time while sixteen are left.
+    void to_marked() {
+        const char* const data = text.data();
+        const __m128i open = _mm_set1_epi8('('), close = _mm_set1_epi8(')');
+        const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+        for (; i + 16 <= text.size(); i += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            const __m128i marked = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, open), _mm_cmpeq_epi8(chunk, close)),
+                                                _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)));
+            if (const int mask = _mm_movemask_epi8(marked)) {
+                i += static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+                return;
+            }
+        }
+        while (i < text.size() && !is_plain(kPlainMarked, text[i])) ++i;
+    }
+
+    // A quoted text from its opening quote through its closing one; false
+    // when it holds a backslash, a parenthesis where `parens` says none may
+    // stand, or a "(" that could begin a field; or never closes.
+    bool quoted(bool parens) {
+        for (++i;; ++i) {
+            to_marked();
+            if (i >= text.size()) return false;
+            const char c = text[i];
+            if (c == '"') return take('"');
+            if (c == '\\' || !parens || (c == '(' && i + 1 < text.size() && is_ascii_lower(text[i + 1]))) return false;
+        }
+    }
+
+    // A child's text after its keyword, through its ")": no "(" and no
+    // backslash outside quotes.
+    bool child_rest(bool parens_in_quotes) {
+        for (;;) {
+            to_marked();
+            if (!sees('"')) return take(')');
+            if (!quoted(parens_in_quotes)) return false;
+        }
     }
 };
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/geometry.h"
+#include "pcb_read/graphic_fields.h"
 
 namespace lumo {
 
@@ -29,6 +30,20 @@ struct Shape {
 
 // Nothing when a required field is missing (a polygon needs two points).
 std::optional<Shape> read_shape(ShapeKind kind, std::string_view block, const Placement& at = {});
+
+// What the graphic readers take from an item: its fields read at once when
+// it is usual (graphic_fields.h), else searched for.
+struct GraphicItem {
+    std::string_view block;
+    std::optional<UsualGraphic> usual;
+};
+GraphicItem graphic_item(std::string_view block);
+
+// The item's layer ("" without one), its stroke width (`fallback` without
+// one) and its shape, as read_shape reads it.
+std::string graphic_layer(const GraphicItem& item);
+double graphic_width(const GraphicItem& item, double fallback);
+std::optional<Shape> graphic_shape(ShapeKind kind, const GraphicItem& item, const Placement& at = {});
 
 // Whether a shape's fill group asks for a filled area, read as KiCad reads it
 // (by the first word of its first fill group, whatever white space stands
