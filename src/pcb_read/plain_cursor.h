@@ -95,24 +95,6 @@ struct PlainCursor {
         return short_decimal_value(mantissa, fraction_digits, negative);
     }
 
-    // " x y)": white space, a number, white space, a number, ")".
-    std::optional<Point> point() {
-        if (!spaces()) return std::nullopt;
-        const auto x = number();
-        if (!x || !spaces()) return std::nullopt;
-        const auto y = number();
-        if (!y || !take(')')) return std::nullopt;
-        return Point{*x, *y};
-    }
-};
-
-inline bool is_ascii_lower(char c) { return c >= 'a' && c <= 'z'; }
-
-// A cursor over an item block that steps over quoted texts and flat
-// children, for the readers that find where an item's fields stand. Every
-// field pattern begins with "(" and a lower-case keyword, so a quoted text
-// that holds such a pair could hold a match; those texts are refused.
-struct ChildScan : PlainCursor {
     // On to the next parenthesis, quote or backslash, or the text's end:
     // sixteen characters at a time while sixteen are left.
     void to_marked() {
@@ -131,6 +113,24 @@ struct ChildScan : PlainCursor {
         while (i < text.size() && !is_plain(kPlainMarked, text[i])) ++i;
     }
 
+    // " x y)": white space, a number, white space, a number, ")".
+    std::optional<Point> point() {
+        if (!spaces()) return std::nullopt;
+        const auto x = number();
+        if (!x || !spaces()) return std::nullopt;
+        const auto y = number();
+        if (!y || !take(')')) return std::nullopt;
+        return Point{*x, *y};
+    }
+};
+
+inline bool is_ascii_lower(char c) { return c >= 'a' && c <= 'z'; }
+
+// A cursor over an item block that steps over quoted texts and flat
+// children, for the readers that find where an item's fields stand. Every
+// field pattern begins with "(" and a lower-case keyword, so a quoted text
+// that holds such a pair could hold a match; those texts are refused.
+struct ChildScan : PlainCursor {
     // A quoted text from its opening quote through its closing one; false
     // when it holds a backslash, a parenthesis where `parens` says none may
     // stand, or a "(" that could begin a field; or never closes.

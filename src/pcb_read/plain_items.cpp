@@ -73,14 +73,14 @@ struct PlainReader : PlainCursor {
     // quotes in pairs.
     bool other() {
         bool quoted_text = false;
-        for (; i < text.size(); ++i) {
+        for (;; ++i) {
+            to_marked();
+            if (i >= text.size()) return false;
             const char c = text[i];
-            if (!is_plain(kPlainMarked, c)) continue;
             if (c == '"') quoted_text = !quoted_text;
             else if (c == '(' || c == '\\') return false;
             else if (!quoted_text) return take(')');
         }
-        return false;
     }
 
     // A child from its keyword on, through its ")".
