@@ -38,6 +38,7 @@ std::optional<BoardText> read_text(std::string_view block, std::string text, std
     const Point anchor = placement.at.place(match_point(*at));
     const double angle = read_number(at->group(3));
     const char side = layer.starts_with("B.") ? 'B' : 'F';
+    const auto size = find_match(p.size_pair, block);
     return BoardText{
         .text = std::move(text),
         .bold = contains(block, "(bold yes)"),
@@ -46,8 +47,8 @@ std::optional<BoardText> read_text(std::string_view block, std::string text, std
         .x = anchor.x,
         .y = anchor.y,
         .angle = placement.keep_upright ? upright(angle) : angle,
-        .height = field_number(p.size_pair, block, 1.0, 1),
-        .width = field_number(p.size_pair, block, 1.0, 2),
+        .height = size ? read_number(size->group(1)) : 1.0,
+        .width = size ? read_number(size->group(2)) : 1.0,
         .thickness = field_number(p.thickness_value, block, 0.0),
         .layer = std::move(layer),
     };
