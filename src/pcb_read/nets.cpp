@@ -24,19 +24,25 @@ std::optional<std::uint32_t> parse_u32(std::optional<std::string_view> digits) {
     return value;
 }
 
-// Whether the "(net" at `at` reads "(net N " and a quote: only those can be
-// declarations. Item references "(net N)" far outnumber them, and each
-// rejected declaration match is costly, so they are passed over here.
-bool looks_like_declaration(std::string_view text, std::size_t at) {
+// What the "(net" at `at` can be: "(net N " and a quote may be a
+// declaration, "(net " and a quote a name. Item references "(net N)" far
+// outnumber both, and each rejected match is costly, so they are passed over
+// here.
+struct NetGroupShape {
+    bool declaration = false, name = false;
+};
+
+NetGroupShape net_group_shape(std::string_view text, std::size_t at) {
     std::size_t i = at + 4;
     const auto skip = [&](auto&& accept) {
         const std::size_t start = i;
         while (i < text.size() && accept(text[i])) ++i;
         return i > start;
     };
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    return skip(is_kicad_space) && skip(digit) && skip(is_kicad_space) && i < text.size() &&
-           text[i] == '"';
+    const auto quote = [&] { return i < text.size() && text[i] == '"'; };
+    if (!skip(is_kicad_space)) return {};
+    if (quote()) return {.declaration = false, .name = true};
+    return {.declaration = skip(is_ascii_digit) && skip(is_kicad_space) && quote(), .name = false};
 }
 
 }  // namespace
@@ -58,15 +64,17 @@ std::string unescape_net_name(std::string_view name) {
 }
 
 void add_net_group(NetTableBuilder& builder, std::string_view text, std::size_t at) {
+    const NetGroupShape shape = net_group_shape(text, at);
+    if (!shape.declaration && !shape.name) return;
     const BoardPatterns& p = board_patterns();
     PatternMatch m;
-    if (at >= builder.declarations_from && looks_like_declaration(text, at) &&
+    if (at >= builder.declarations_from && shape.declaration &&
         field_at(p.net_decl, text, at, m, builder.declaration_quotes)) {
         const std::uint32_t number = parse_u32(m.group(1)).value_or(0);
         if (!builder.table.nets.contains(number)) builder.table.nets.emplace(number, unescape_net_name(*m.group(2)));
         builder.declarations_from = at + m.whole().size();
     }
-    if (at >= builder.names_from && field_at(p.net_ref_name, text, at, m, builder.name_quotes)) {
+    if (at >= builder.names_from && shape.name && field_at(p.net_ref_name, text, at, m, builder.name_quotes)) {
         std::string name = unescape_net_name(*m.group(1));
         const auto number = static_cast<std::uint32_t>(builder.table.by_name.size() + 1);
         if (builder.table.by_name.try_emplace(name, number).second) builder.named.emplace_back(number, std::move(name));
