@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/file_io.h"
 #include "pcb_read/board_patterns.h"
@@ -120,9 +121,13 @@ TEST(PadChildren, WhichBlocksArePlain) {
         {R"x((pad "1" smd rect (at 1 2) (size 1 1) (layers "F.Cu" "(x")))x", false},  // a parenthesis in a block read
         {R"x((pad "1" smd rect (at 1 2) (size 1 1) (layers "F.Cu"))x", false},                // never closed
         {R"x((pad "1" smd rect (at 1 2) (size 1 1)) )x", false},                             // text after the end
+        {R"x((pad "1" smd rect (at)x", false},                                               // cut short after a keyword
     };
     for (const auto& c : cases) {
-        const auto sources = plain_pad_sources(c.block);
+        // the block alone in its memory, so that a reading past its end shows under the address sanitizer
+        const std::string_view text(c.block);
+        const std::vector<char> alone(text.begin(), text.end());
+        const auto sources = plain_pad_sources(std::string_view(alone.data(), alone.size()));
         EXPECT_EQ(sources.has_value(), c.plain) << c.block;
         if (sources) {
             EXPECT_EQ(sources->at.substr(0, 4), "(at ") << c.block;

@@ -38,14 +38,15 @@ const ChildField* field_of(std::string_view keyword) {
 // Reads the child opening at the cursor, recording it as the source of its
 // field; false when it is not flat, a second child of the same field, a
 // field child whose keyword is not followed by white space (which no search
-// of its block would take), or a pad inside the pad. Parentheses in quotes are let stand only in the net
-// (whose patterns allow them) and in children no field is read from: the
-// fields read as blocks (drill, layers, chamfer) count parentheses.
+// of its block would take), or a pad inside the pad. Parentheses in quotes
+// are let stand only in the net (whose patterns allow them) and in children
+// no field is read from: the fields read as blocks (drill, layers, chamfer)
+// count parentheses.
 bool child(ChildScan& scan, PadSources& sources) {
     const std::size_t open = scan.i++;
     const std::string_view keyword = scan.word();
     const ChildField* field = field_of(keyword);
-    if (keyword == "pad" || (field && !is_plain(kPlainSpace, scan.text[scan.i])) ||
+    if (keyword == "pad" || (field && !scan.sees_space()) ||
         !scan.child_rest(!field || keyword == "net"))
         return false;
     if (!field) return true;

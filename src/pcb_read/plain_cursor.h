@@ -43,6 +43,7 @@ struct PlainCursor {
     std::size_t i = 0;
 
     bool sees(char c) const { return i < text.size() && text[i] == c; }
+    bool sees_space() const { return i < text.size() && is_plain(kPlainSpace, text[i]); }
 
     bool take(char c) {
         if (!sees(c)) return false;
