@@ -5,18 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 
-#include "common/file_io.h"
 #include "pcb_read/shape_reader.h"
-#include "sexpr/blocks.h"
 #include "test_boards.h"
 
 namespace lumo {
 namespace {
-
-namespace fs = std::filesystem;
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -41,24 +36,14 @@ void expect_readings_agree(const std::string& block, std::string_view where) {
 }
 
 TEST(GraphicFields, ReadAsSearchedOnEveryBoardAndOnNearMisses) {
-    static constexpr std::string_view kKeywords[] = {"gr_line", "gr_rect", "gr_circle", "gr_arc", "gr_poly",
-                                                     "fp_line", "fp_rect", "fp_circle", "fp_arc", "fp_poly"};
-    std::size_t blocks = 0, usual = 0;
-    for (const fs::path& file : testing::test_boards()) {
-        const auto text = read_utf8_file(file.string());
-        ASSERT_TRUE(text.ok()) << file;
-        for (const std::string_view keyword : kKeywords) {
-            for (const std::string_view block : find_blocks(text.value(), keyword)) {
-                const std::string copy(block);
-                expect_readings_agree(copy, file.filename().string());
-                usual += usual_graphic(block).has_value();
-                if (++blocks % 400 == 0)
-                    for (const std::string& miss : testing::near_misses(copy, " )(\"-.0a\t\\"))
-                        expect_readings_agree(miss, "a near miss");
-                if (::testing::Test::HasFatalFailure()) return;
-            }
-        }
-    }
+    std::size_t usual = 0;
+    const std::size_t blocks = testing::visit_board_blocks(
+        {"gr_line", "gr_rect", "gr_circle", "gr_arc", "gr_poly", "fp_line", "fp_rect", "fp_circle", "fp_arc", "fp_poly"},
+        400, " )(\"-.0a\t\\", [&](const std::string& block, std::string_view where, bool original) {
+            expect_readings_agree(block, where);
+            usual += original && usual_graphic(block).has_value();
+        });
+    if (::testing::Test::HasFatalFailure()) return;
     EXPECT_GT(blocks, 10000u);
     // KiCad's own graphic items are mostly usual: the reading at once is the one used
     EXPECT_GT(usual, blocks * 8 / 10);

@@ -5,21 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "common/file_io.h"
 #include "pcb_read/board_patterns.h"
 #include "pcb_read/pad_children.h"
 #include "pcb_read/pad_reader.h"
-#include "sexpr/blocks.h"
 #include "test_boards.h"
 
 namespace lumo {
 namespace {
-
-namespace fs = std::filesystem;
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -65,20 +60,13 @@ void expect_readings_agree(const std::string& block, std::string_view where) {
 }
 
 TEST(PadChildren, ReadAsSearchedWholeOnEveryBoardAndOnNearMisses) {
-    std::size_t blocks = 0, plain = 0;
-    for (const fs::path& file : testing::test_boards()) {
-        const auto text = read_utf8_file(file.string());
-        ASSERT_TRUE(text.ok()) << file;
-        for (const std::string_view block : find_blocks(text.value(), "pad")) {
-            const std::string copy(block);
-            expect_readings_agree(copy, file.filename().string());
-            plain += plain_pad_sources(block).has_value();
-            if (++blocks % 60 == 0)
-                for (const std::string& miss : testing::near_misses(copy, " )(\"-.0a\t\\"))
-                    expect_readings_agree(miss, "a near miss");
-            if (::testing::Test::HasFatalFailure()) return;
-        }
-    }
+    std::size_t plain = 0;
+    const std::size_t blocks = testing::visit_board_blocks(
+        {"pad"}, 60, " )(\"-.0a\t\\", [&](const std::string& block, std::string_view where, bool original) {
+            expect_readings_agree(block, where);
+            plain += original && plain_pad_sources(block).has_value();
+        });
+    if (::testing::Test::HasFatalFailure()) return;
     EXPECT_GT(blocks, 4000u);
     // KiCad's own pads are mostly plain: the reading from children is the one used
     EXPECT_GT(plain, blocks * 8 / 10);

@@ -6,20 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "common/file_io.h"
 #include "pcb_read/board_scanner.h"
 #include "pcb_read/plain_items.h"
-#include "sexpr/blocks.h"
 #include "test_boards.h"
 
 namespace lumo {
 namespace {
-
-namespace fs = std::filesystem;
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -54,21 +49,14 @@ void expect_readings_agree(const std::string& block, std::string_view where) {
 }
 
 TEST(PlainItems, ReadAsFieldByFieldOnEveryBoardAndOnNearMisses) {
-    std::size_t blocks = 0, plain = 0;
-    for (const fs::path& file : testing::test_boards()) {
-        const auto text = read_utf8_file(file.string());
-        ASSERT_TRUE(text.ok()) << file;
-        for (const char* keyword : {"segment", "arc", "via"}) {
-            for (const std::string_view block : find_blocks(text.value(), keyword)) {
-                const std::string copy(block);
-                expect_readings_agree(copy, file.filename().string());
-                plain += read_plain_segment(block, {}) || read_plain_arc(block, {}) || read_plain_via(block, {});
-                if (++blocks % 400 == 0)
-                    for (const std::string& miss : testing::near_misses(copy, " )(\"-.0a\t+e\\")) expect_readings_agree(miss, "a near miss");
-                if (::testing::Test::HasFatalFailure()) return;
-            }
-        }
-    }
+    std::size_t plain = 0;
+    const std::size_t blocks = testing::visit_board_blocks(
+        {"segment", "arc", "via"}, 400, " )(\"-.0a\t+e\\",
+        [&](const std::string& block, std::string_view where, bool original) {
+            expect_readings_agree(block, where);
+            plain += original && (read_plain_segment(block, {}) || read_plain_arc(block, {}) || read_plain_via(block, {}));
+        });
+    if (::testing::Test::HasFatalFailure()) return;
     EXPECT_GT(blocks, 10000u);
     // KiCad's own tracks and vias are plain: the one-pass reading is the one used
     EXPECT_GT(plain, blocks * 9 / 10);

@@ -1,11 +1,17 @@
 #pragma once
 // The boards that tests read whole, and near misses made from their text.
+#include <gtest/gtest.h>
+
 #include <filesystem>
+#include <initializer_list>
 #include <random>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/file_io.h"
+#include "sexpr/blocks.h"
 
 namespace lumo::testing {
 
@@ -35,6 +41,33 @@ inline std::vector<std::string> near_misses(std::string_view text, std::string_v
         }
     }
     return out;
+}
+
+// Calls `visit(block, where, original)` with every block of `keywords` in the
+// test boards (`original` true) and with the near misses, one of each of
+// `replacements`, of every `misses_every`th (`original` false); stops at the
+// first fatal failure. How many blocks of the boards it visited.
+template <class Visit>
+std::size_t visit_board_blocks(std::initializer_list<std::string_view> keywords, std::size_t misses_every,
+                               std::string_view replacements, Visit&& visit) {
+    std::size_t blocks = 0;
+    for (const std::filesystem::path& file : test_boards()) {
+        const auto text = read_utf8_file(file.string());
+        if (!text.ok()) {
+            ADD_FAILURE() << file;
+            return blocks;
+        }
+        for (const std::string_view keyword : keywords) {
+            for (const std::string_view block : find_blocks(text.value(), keyword)) {
+                const std::string copy(block);
+                visit(copy, file.filename().string(), true);
+                if (++blocks % misses_every == 0)
+                    for (const std::string& miss : near_misses(copy, replacements)) visit(miss, "a near miss", false);
+                if (::testing::Test::HasFatalFailure()) return blocks;
+            }
+        }
+    }
+    return blocks;
 }
 
 // Calls `visit` with 20 000 blocks, each a random one of `heads` and up to

@@ -87,7 +87,6 @@ struct GraphicScan : ChildScan {
 std::optional<UsualGraphic> usual_graphic(std::string_view block) {
     if (!block.starts_with('(')) return std::nullopt;
     GraphicScan scan{{{block, 1}}};
-    scan.graphic.whole = block;
     scan.word();  // the item's keyword
     if (!scan.rest(2) || scan.i != block.size()) return std::nullopt;
     return scan.graphic;

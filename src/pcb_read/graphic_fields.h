@@ -21,7 +21,6 @@
 namespace lumo {
 
 struct UsualGraphic {
-    std::string_view whole;  // the item block
     std::optional<Point> start, mid, end, center;
     std::optional<std::string_view> layer;  // without its quotes
     std::optional<double> width;
