@@ -30,9 +30,12 @@
 
   function has(object, key) { return Object.prototype.hasOwnProperty.call(object, key); }
 
-  // "R2" before "R10"
+  // "R2" before "R10". One collator for every comparison: localeCompare with
+  // options sets one up per call, which sorting a big board's parts felt.
+  var naturalCollator = new Intl.Collator(undefined, { numeric: true, sensitivity: 'base' });
+
   function naturalCompare(a, b) {
-    return String(a).localeCompare(String(b), undefined, { numeric: true, sensitivity: 'base' });
+    return naturalCollator.compare(String(a), String(b));
   }
 
   function netNames() { return (S.meta && S.meta.net_names) || {}; }

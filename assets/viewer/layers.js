@@ -21,8 +21,40 @@
   var STACK = ['mask', 'copper', 'silk', 'fab', 'crtyd']; // bottom to top within one side
   var FAR_OPACITY = '0.28';
 
+  // The drawing's flip group and layer groups ("lumo-layer-KEY", children of
+  // the flip group or of the root), found once per drawing: a query for a
+  // group the drawing lacks would visit every element of a big board.
+  var drawn = { svg: null, flip: null, layers: {} };
+
+  function drawingParts() {
+    if (drawn.svg === S.svg) return drawn;
+    drawn = { svg: S.svg, flip: null, layers: {} };
+    if (!S.svg) return drawn;
+    drawn.flip = childOfClass(S.svg, 'lumo-flip');
+    // in document order, so the panel lists unknown groups as they are drawn
+    each(S.svg.children, function (g) {
+      if (g === drawn.flip) each(g.children, keepLayer); else keepLayer(g);
+    });
+    return drawn;
+  }
+
+  function keepLayer(g) {
+    var m = /^lumo-layer-(\S+)/.exec(g.getAttribute('class') || '');
+    if (m && g.localName === 'g' && !has(drawn.layers, m[1])) drawn.layers[m[1]] = g;
+  }
+
+  function childOfClass(parent, name) {
+    for (var c = parent.firstElementChild; c; c = c.nextElementSibling) {
+      if (c.classList.contains(name)) return c;
+    }
+    return null;
+  }
+
+  function flipGroup() { return drawingParts().flip; }
+
   function layerGroup(key) {
-    return S.svg ? S.svg.querySelector('.lumo-layer-' + key) : null;
+    var layers = drawingParts().layers;
+    return has(layers, key) ? layers[key] : null;
   }
 
   function layerGroups(key) {
@@ -39,8 +71,7 @@
   // group, then the inner copper layers (dimmed).
   function presentLayers() {
     var keys = [], inner = {};
-    each(S.svg.querySelectorAll('.lumo-flip > g[class^="lumo-layer-"], svg > g[class^="lumo-layer-"]'), function (g) {
-      var key = g.getAttribute('class').slice('lumo-layer-'.length).split(' ')[0];
+    Object.keys(drawingParts().layers).forEach(function (key) {
       var m = /^(?:copper|zone)(In\d+)$/.exec(key);
       if (m) inner[m[1]] = true; else keys.push(key);
     });
@@ -84,7 +115,7 @@
 
   function raiseLayer(key) {
     var groups = layerGroups(key);
-    var flip = S.svg && S.svg.querySelector('.lumo-flip');
+    var flip = flipGroup();
     if (!groups.length || !flip) return;
     groups.forEach(function (g) { flip.appendChild(g); });
     var box = $('layers') && $('layers').querySelector('input[data-layer="' + key + '"]');
@@ -107,7 +138,7 @@
       buttons[i].setAttribute('aria-pressed', String(on));
     }
     stateChanged();
-    var flip = S.svg && S.svg.querySelector('.lumo-flip');
+    var flip = flipGroup();
     if (!flip) return;
     var near = side === 'bottom' ? 'B' : 'F', far = side === 'bottom' ? 'F' : 'B';
     // A drawing without overlay carries its identities on its own pad and via
@@ -118,7 +149,7 @@
       var g = layerGroup(key);
       if (g) flip.appendChild(g);
     });
-    var overlay = flip.querySelector('.lumo-overlay');
+    var overlay = childOfClass(flip, 'lumo-overlay');
     if (overlay) flip.appendChild(overlay);
     if (side === 'bottom') {
       var cx = parseFloat(flip.getAttribute('data-cx'));

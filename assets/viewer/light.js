@@ -8,8 +8,8 @@
   // The pinned selection stays until a click, Escape or the next mount
   // clears it.
 
-  var byNet = {};   // net id -> the drawing's elements of that net
-  var byRef = {};   // reference -> the drawing's pads of that part
+  var items = null;  // {byNet, byRef} of the mounted drawing, gathered at first use
+  var itemsOf = null; // the element whose items those are
   var lit = [];     // elements that carry class hl
   var litBoxes = []; // boxes [x0, y0, x1, y1] around the lit parts, board units
   var litLayer = null; // the SVG above the drawing that holds the copies
@@ -17,23 +17,35 @@
 
   var SVG_NS = 'http://www.w3.org/2000/svg';
 
-  function indexItems(svg) {
-    byNet = {};
-    byRef = {};
-    each(svg.querySelectorAll('[data-net]'), function (el) {
-      var id = el.getAttribute('data-net');
-      (byNet[id] || (byNet[id] = [])).push(el);
-    });
-    each(svg.querySelectorAll('[data-ref]'), function (el) {
-      var ref = el.getAttribute('data-ref');
-      (byRef[ref] || (byRef[ref] = [])).push(el);
-    });
+  // Starts over with the drawing in `box`. Its items are gathered by net and
+  // part when first asked for, which on a big board is after its first paint.
+  function indexItems(box) {
+    items = null;
+    itemsOf = box;
     lit = [];
     litBoxes = [];
     litLayer = null;
     copyOf = new WeakMap();
     hovered = null;
   }
+
+  // net id -> the drawing's elements of that net; reference -> its pads
+  function drawingItems() {
+    if (items) return items;
+    items = { byNet: {}, byRef: {} };
+    if (!itemsOf) return items;
+    each(itemsOf.querySelectorAll('[data-net]'), function (el) {
+      var id = el.getAttribute('data-net');
+      (items.byNet[id] || (items.byNet[id] = [])).push(el);
+    });
+    each(itemsOf.querySelectorAll('[data-ref]'), function (el) {
+      var ref = el.getAttribute('data-ref');
+      (items.byRef[ref] || (items.byRef[ref] = [])).push(el);
+    });
+    return items;
+  }
+
+  function netItems(id) { return drawingItems().byNet[id] || []; }
 
   function lightItems(items, boxes, chipHtml) {
     unlight();
@@ -93,7 +105,7 @@
       }
       if (group) group.appendChild(keptCopy(el));
     }
-    var flip = S.svg.querySelector('.lumo-flip');
+    var flip = flipGroup();
     if (flip && litBoxes.length) content.appendChild(drawMarks(placedGroup(toRoot.multiply(flip.getScreenCTM())), litBoxes));
     hover.forEach(function (g) { content.appendChild(g); });
     layer.replaceChildren(content);
@@ -151,18 +163,18 @@
   function prepareBusyCopies() {
     var svg = S.svg;
     if (!svg) return;
-    var items = [];
+    var byNet = drawingItems().byNet, queue = [];
     Object.keys(byNet)
       .filter(function (id) { return id !== '0' && byNet[id].length >= BUSY_NET_ITEMS; })
       .sort(function (a, b) { return byNet[b].length - byNet[a].length; })
-      .forEach(function (id) { byNet[id].forEach(function (el) { items.push(el); }); });
+      .forEach(function (id) { byNet[id].forEach(function (el) { queue.push(el); }); });
     var next = 0;
     function work(deadline) {
       if (S.svg !== svg) return;  // another board has been mounted since
-      do keptCopy(items[next++]); while (next < items.length && deadline.timeRemaining() > 1);
-      if (next < items.length) whenIdle(work);
+      do keptCopy(queue[next++]); while (next < queue.length && deadline.timeRemaining() > 1);
+      if (next < queue.length) whenIdle(work);
     }
-    if (items.length) whenIdle(work);
+    if (queue.length) whenIdle(work);
   }
 
   function whenIdle(fn) {
@@ -224,7 +236,7 @@
     if (id === null || id === undefined || id === '0' || id === '') { clear(); return; }
     id = String(id);
     if (!S.svg) return;
-    var items = byNet[id] || [];
+    var items = netItems(id);
     var name = netName(id) !== null ? netDisplay(id).html : '(unnamed)';
     lightItems(items, [], '<b>net</b> ' + name + ' <span class="muted">\u00b7 ' + items.length + ' items</span>');
     markRows(id);
@@ -251,7 +263,7 @@
   function pinNet(id, zoom) {
     S.pinned = { net: id };
     highlight(id);
-    if (zoom) zoomToElements(byNet[id] || []);
+    if (zoom) zoomToElements(netItems(id));
     stateChanged();
   }
 
@@ -271,7 +283,7 @@
     // a schematic part of several units is one part
     S.pinned = { refs: parts.map(function (c) { return c.reference; }).filter(function (r, i, all) { return all.indexOf(r) === i; }) };
     var pads = [];
-    S.pinned.refs.forEach(function (ref) { pads = pads.concat(byRef[ref] || []); });
+    S.pinned.refs.forEach(function (ref) { pads = pads.concat(drawingItems().byRef[ref] || []); });
     var first = parts[0];
     var chip = S.pinned.refs.length === 1
       ? '<b>part</b> ' + esc(first.reference) + ' <span class="muted">\u00b7 ' + esc(first.value || '') + ' \u00b7 ' +
