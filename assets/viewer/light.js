@@ -69,7 +69,15 @@
   }
 
   // The lit layer: an SVG over the drawing with the same view, which the
-  // pointer passes through to the drawing.
+  // pointer passes through to the drawing. It holds one lasting group placed
+  // like the drawing's flip group, and in it the shade, the copies, the boxes
+  // around lit parts and the hover outline. Lighting only changes what these
+  // hold, and copies of items drawn straight in a layer group go in without a
+  // transform of their own: all of it is then painted as one piece of fixed
+  // extent (the shade's), which the browser repaints without laying out the
+  // page's layers again, work that grows with the whole drawing.
+  var litParts = null; // {placed, copies, marks}
+
   function ensureLitLayer() {
     if (litLayer || !S.svg) return litLayer;
     litLayer = document.createElementNS(SVG_NS, 'svg');
@@ -78,38 +86,53 @@
     litLayer.setAttribute('preserveAspectRatio', S.svg.getAttribute('preserveAspectRatio') || 'xMidYMid meet');
     litLayer.setAttribute('viewBox', drawnVb.join(' '));
     litLayer.style.transform = S.svg.style.transform;
+    var placed = svgChild(litLayer, 'g', 'lumo-placed');
+    var shade = svgChild(placed, 'rect', 'lumo-shade');
+    // far beyond any view the zoom limits allow, also where a gesture uncovers
+    var reach = 60 * Math.max(S.vb0[2], S.vb0[3]);
+    [['x', S.vb0[0] - reach], ['y', S.vb0[1] - reach], ['width', 2 * reach], ['height', 2 * reach]]
+      .forEach(function (a) { shade.setAttribute(a[0], a[1]); });
+    litParts = { placed: placed, copies: svgChild(placed, 'g', 'lumo-copies'), marks: svgChild(placed, 'g', 'lumo-marks') };
     S.svg.parentNode.insertBefore(litLayer, S.svg.nextSibling);
     return litLayer;
+  }
+
+  function svgChild(parent, tag, cls) {
+    var el = parent.appendChild(document.createElementNS(SVG_NS, tag));
+    el.setAttribute('class', cls);
+    return el;
   }
 
   // Redraws the copies of the lit items and the boxes around lit parts, as
   // the drawing shows them now (side, shown layers).
   function drawLit() {
-    var hover = litLayer ? Array.prototype.slice.call(litLayer.querySelectorAll('.lumo-hover')) : [];
-    if (!lit.length && !litBoxes.length) {
-      if (litLayer) { litLayer.replaceChildren.apply(litLayer, hover); litLayer.classList.remove('on'); }
-      return;
-    }
     var layer = ensureLitLayer();
     if (!layer) return;
-    var content = document.createDocumentFragment();
-    var copies = content.appendChild(document.createElementNS(SVG_NS, 'g'));
-    copies.setAttribute('class', 'lumo-copies');
-    var toRoot = S.svg.getScreenCTM().inverse();
+    var on = lit.length > 0 || litBoxes.length > 0;
+    var copies = document.createDocumentFragment();
+    var toPlaced = on ? placeLitParts() : null;
     var parent = null, group = null;
     for (var i = 0; i < lit.length; i++) {
       var el = lit[i];
       if (el.parentNode !== parent) {
         parent = el.parentNode;
-        group = shown(parent) ? copies.appendChild(placedGroup(toRoot.multiply(parent.getScreenCTM()))) : null;
+        group = shown(parent) ? copies.appendChild(placedGroup(toPlaced.multiply(parent.getScreenCTM()))) : null;
       }
       if (group) group.appendChild(keptCopy(el));
     }
+    litParts.copies.replaceChildren(copies);
+    // boxes around parts on a board; a schematic's parts are lit without
+    litParts.marks.replaceChildren(flipGroup() ? drawMarks(litBoxes) : document.createDocumentFragment());
+    layer.classList.toggle('on', on);
+  }
+
+  // Places the lasting group like the flip group (or the drawing's root, when
+  // it has none); returns the matrix from the screen to that group.
+  function placeLitParts() {
     var flip = flipGroup();
-    if (flip && litBoxes.length) content.appendChild(drawMarks(placedGroup(toRoot.multiply(flip.getScreenCTM())), litBoxes));
-    hover.forEach(function (g) { content.appendChild(g); });
-    layer.replaceChildren(content);
-    layer.classList.add('on');
+    var toRoot = S.svg.getScreenCTM().inverse();
+    setPlacement(litParts.placed, flip ? toRoot.multiply(flip.getScreenCTM()) : null);
+    return flip ? flip.getScreenCTM().inverse() : toRoot;
   }
 
   // The hover outline of a pad or via: a copy in the lit layer, so the
@@ -119,12 +142,11 @@
   function markHover(el) {
     el.classList.add('pad-hl');
     hovered = el;
-    var layer = ensureLitLayer();
-    if (!layer) return;
-    var g = placedGroup(S.svg.getScreenCTM().inverse().multiply(el.parentNode.getScreenCTM()));
+    if (!ensureLitLayer()) return;
+    var g = placedGroup(placeLitParts().multiply(el.parentNode.getScreenCTM()));
     g.setAttribute('class', 'lumo-hover');
     g.appendChild(litCopy(el));
-    layer.appendChild(g);
+    litParts.placed.appendChild(g);
   }
 
   function unmarkHover() {
@@ -143,9 +165,20 @@
 
   function placedGroup(m) {
     var g = document.createElementNS(SVG_NS, 'g');
-    g.setAttribute('transform', 'matrix(' + [m.a, m.b, m.c, m.d, m.e, m.f].join(' ') + ')');
+    setPlacement(g, m);
     return g;
   }
+
+  // Gives a group the transform m, none when m is (nearly) the identity or
+  // null; an unchanged transform is left alone.
+  function setPlacement(g, m) {
+    var still = !m || (near(m.a, 1) && near(m.b, 0) && near(m.c, 0) && near(m.d, 1) && near(m.e, 0) && near(m.f, 0));
+    var transform = still ? null : 'matrix(' + [m.a, m.b, m.c, m.d, m.e, m.f].join(' ') + ')';
+    if (transform === g.getAttribute('transform')) return;
+    if (transform === null) g.removeAttribute('transform'); else g.setAttribute('transform', transform);
+  }
+
+  function near(x, y) { return Math.abs(x - y) < 1e-6; }
 
   // The drawing's items never change once mounted, so a net lit again (as
   // the pointer moves back over it) reuses the copies made the first time.
@@ -195,8 +228,67 @@
     if (copy.firstElementChild) {
       var inner = copy.getElementsByTagName('*');
       for (var i = 0; i < inner.length; i++) withoutIdentity(inner[i]);
+      each(copy.querySelectorAll('[transform]'), unturn);
     }
     return copy;
+  }
+
+  // A turned pad is a shape in a group that turns it about the pad's centre
+  // (an oval hole turns itself). In a copy, a circle, and a rectangle or
+  // ellipse turned by quarter turns, are written where the turn puts them and
+  // lose the transform: every transform would make the lit layer a piece the
+  // browser has to lay out again with the whole page.
+  var TURN = /^rotate\(\s*(-?[\d.]+)[\s,]+(-?[\d.]+)[\s,]+(-?[\d.]+)\s*\)$/;
+
+  function unturn(el) {
+    var m = TURN.exec(el.getAttribute('transform'));
+    var wrapper = el.localName === 'g';
+    var shape = wrapper ? el.firstElementChild : el;
+    if (!m || !shape || (wrapper && (el.attributes.length !== 1 || el.children.length !== 1 || shape.hasAttribute('transform')))) return;
+    var q = Number(m[1]) / 90, quarter = Math.round(q);
+    var turn = Math.abs(q - quarter) < 1e-9 ? QUARTERS[((quarter % 4) + 4) % 4] :
+      [Math.cos(Number(m[1]) * Math.PI / 180), Math.sin(Number(m[1]) * Math.PI / 180), shape.localName === 'circle'];
+    if (!turn[2] || !turnShape(shape, turn[0], turn[1], Number(m[2]), Number(m[3]))) return;
+    if (wrapper) el.parentNode.replaceChild(shape, el); else el.removeAttribute('transform');
+  }
+
+  // cos and sin of 0 to 3 quarter turns, and that any shape can take them
+  // (other turns suit only circles)
+  var QUARTERS = [[1, 0, true], [0, 1, true], [-1, 0, true], [0, -1, true]];
+
+  // Moves a circle's, ellipse's or rectangle's centre by the turn (cos, sin)
+  // about (cx, cy), swapping width and height (radii) for an odd quarter turn.
+  function turnShape(shape, cos, sin, cx, cy) {
+    var rect = shape.localName === 'rect';
+    var names = rect ? ['x', 'y', 'width', 'height', 'rx', 'ry'] : ['cx', 'cy', 'rx', 'ry', 'r'];
+    if (!rect && shape.localName !== 'circle' && shape.localName !== 'ellipse') return false;
+    var v = {};
+    for (var i = 0; i < names.length; i++) {
+      var text = shape.getAttribute(names[i]);
+      v[names[i]] = text === null ? null : Number(text);
+      if (isNaN(v[names[i]]) || (v[names[i]] === null && i < (rect ? 4 : 2))) return false;
+    }
+    var x = rect ? v.x + v.width / 2 : v.cx, y = rect ? v.y + v.height / 2 : v.cy;
+    var tx = cx + (x - cx) * cos - (y - cy) * sin, ty = cy + (x - cx) * sin + (y - cy) * cos;
+    var swap = Math.abs(sin) === 1;
+    var put = function (name, value) { if (value !== null) shape.setAttribute(name, String(Math.round(value * 1e6) / 1e6)); };
+    if (swap) {
+      shape.removeAttribute('rx');
+      shape.removeAttribute('ry');
+      put('rx', v.ry);
+      put('ry', v.rx);
+    }
+    if (!rect) {
+      put('cx', tx);
+      put('cy', ty);
+      return true;
+    }
+    var w = swap ? v.height : v.width, h = swap ? v.width : v.height;
+    put('x', tx - w / 2);
+    put('y', ty - h / 2);
+    put('width', w);
+    put('height', h);
+    return true;
   }
 
   function withoutIdentity(c) {
@@ -208,19 +300,17 @@
     if (cls !== null && cls.indexOf('hl') >= 0) c.classList.remove('hl', 'pad-hl');
   }
 
-  // Boxes [x0, y0, x1, y1] in board units, drawn in a group placed like the
-  // flip group so they follow the side switch.
-  function drawMarks(group, boxes) {
-    group.setAttribute('class', 'lumo-marks');
+  // Boxes [x0, y0, x1, y1] in board units, as rectangles.
+  function drawMarks(boxes) {
+    var marks = document.createDocumentFragment();
     boxes.forEach(function (b) {
-      var r = document.createElementNS(SVG_NS, 'rect');
+      var r = marks.appendChild(document.createElementNS(SVG_NS, 'rect'));
       r.setAttribute('x', b[0]);
       r.setAttribute('y', b[1]);
       r.setAttribute('width', Math.max(0, b[2] - b[0]));
       r.setAttribute('height', Math.max(0, b[3] - b[1]));
-      group.appendChild(r);
     });
-    return group;
+    return marks;
   }
 
   function setChip(html) {

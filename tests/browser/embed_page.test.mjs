@@ -100,6 +100,46 @@ test('the bottom side mirrors the board about data-cx', async () => {
   assert.equal(await flip.getAttribute('transform'), null);
 });
 
+test('lit copies of turned pads cover the drawn pads exactly, on either side', async () => {
+  const board = writeBoard(dir, 'turned.kicad_pcb', `(kicad_pcb (version 20240108) (net 0 "") (net 1 "GND")
+    (footprint "T" (layer "F.Cu") (at 20 20)
+      (property "Reference" "U1" (at 0 0) (layer "F.SilkS"))
+      (pad "1" smd rect (at -4 0 90) (size 1 2) (layers "F.Cu") (net 1 "GND"))
+      (pad "2" smd roundrect (at -1 0 270) (size 1 2.4) (roundrect_rratio 0.25) (layers "F.Cu") (net 1 "GND"))
+      (pad "3" thru_hole oval (at 2 0 90) (size 1.5 3) (drill oval 0.8 1.6) (layers "*.Cu") (net 1 "GND"))
+      (pad "4" smd circle (at 5 0 45) (size 1.2 1.2) (layers "F.Cu") (net 1 "GND"))
+      (pad "5" smd rect (at 8 0 30) (size 1 2) (layers "F.Cu") (net 1 "GND"))
+      (pad "6" smd roundrect (at 11 0 90) (size 1 2) (drill (offset 0.6 0.3)) (roundrect_rratio 0.2) (layers "F.Cu") (net 1 "GND"))))`);
+  const page = await open(embedPage(board, dir, 'turned'));
+  await page.evaluate(() => window.LumoPcb.highlightNet('1'));
+  // the leaf shapes of each lit pad and of its copies, in screen pixels
+  const compare = () => page.evaluate(() => {
+    // a circle by its centre on screen (a turned circle's box is the turned square's)
+    const box = (el) => {
+      if (el.localName !== 'circle') { const r = el.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; }
+      const m = el.getScreenCTM(), x = el.cx.baseVal.value, y = el.cy.baseVal.value;
+      return [m.a * x + m.c * y + m.e, m.b * x + m.d * y + m.f, el.r.baseVal.value * Math.hypot(m.a, m.b)];
+    };
+    const leaves = (el) => [el, ...el.querySelectorAll('*')].filter((e) => e.localName !== 'g').map(box);
+    const drawn = [...document.querySelectorAll('#svgbox svg:not(.lumo-lit) .hl')].filter((e) => e.closest('.lumo-pad'));
+    const copies = [...document.querySelectorAll('.lumo-copies > g > .lumo-pad')];
+    // each lit pad against the copy that covers it best (the side switch reorders the layers)
+    const gap = (a, b) => (a.length === b.length ? Math.max(...a.map((v, k) => Math.abs(v - b[k]))) : Infinity);
+    const worst = drawn.map((el) => Math.min(...copies.map((c) => gap(leaves(el).flat(), leaves(c).flat()))));
+    return { worst: Math.max(...worst), pads: drawn.length, turned: copies.map((c) => c.querySelectorAll('[transform]').length) };
+  });
+  let now = await compare();
+  assert.equal(now.pads, 7, JSON.stringify(now)); // the through-hole pad is drawn on both sides
+  assert.ok(now.worst < 0.5, JSON.stringify(now));
+  // only the pad turned by other than quarter turns keeps its turn; a turned circle needs none
+  assert.deepEqual(now.turned, [0, 0, 0, 0, 0, 1, 0], JSON.stringify(now));
+  await page.click('.sidebtn[data-side="bottom"]');
+  now = await compare();
+  assert.ok(now.worst < 0.5, JSON.stringify(now));
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
 test('a layer checkbox hides its group and a layer name raises it', async () => {
   const page = await open(examplePage);
   const group = page.locator('.lumo-layer-copperF');
