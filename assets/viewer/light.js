@@ -85,7 +85,6 @@
     litLayer.setAttribute('aria-hidden', 'true');
     litLayer.setAttribute('preserveAspectRatio', S.svg.getAttribute('preserveAspectRatio') || 'xMidYMid meet');
     litLayer.setAttribute('viewBox', drawnVb.join(' '));
-    litLayer.style.transform = S.svg.style.transform;
     var placed = svgChild(litLayer, 'g', 'lumo-placed');
     var shade = svgChild(placed, 'rect', 'lumo-shade');
     // far beyond any view the zoom limits allow, also where a gesture uncovers

@@ -7,6 +7,11 @@
   // A gesture (drag, pinch, wheel) moves the drawing as one composited layer
   // with a CSS transform, which costs no repaint, and lays it out sharp at
   // its view box once the gesture rests; `S.vb` is always the view shown.
+  // The transform is held by an animation that stands still, whose frames
+  // the gesture rewrites: a transform set as a style makes the browser sort
+  // every piece of the page into layers again at each step (tens of
+  // milliseconds on a big board), an animated one goes to the compositor as
+  // it is.
 
   var ZOOM_IN = 0.893;
   var ZOOM_OUT = 1.12;
@@ -16,6 +21,7 @@
   var drawnVb = null;      // the view box the drawing is laid out at
   var drawnGeometry = null; // viewGeometry of drawnVb with the drawing unmoved
   var restTimer = null;
+  var held = [];           // [element, animation] of each moved layer
 
   // `moving`: part of a gesture, shown by moving the drawing until drawView.
   function setViewBox(vb, moving) {
@@ -30,10 +36,9 @@
     restTimer = null;
     drawnVb = S.vb.slice();
     drawnGeometry = null;
-    viewLayers().forEach(function (el) {
-      el.setAttribute('viewBox', S.vb.join(' '));
-      el.style.transform = '';
-    });
+    viewLayers().forEach(function (el) { el.setAttribute('viewBox', S.vb.join(' ')); });
+    held.forEach(function (h) { h[1].cancel(); });
+    held = [];
     if (S.svg) S.svg.classList.remove('lumo-moving');
   }
 
@@ -44,10 +49,17 @@
     var g = measuredGeometry(), k = drawnVb[2] / S.vb[2];
     var tx = (g.ox - g.left) * (1 - k) + (drawnVb[0] - S.vb[0]) * g.s * k;
     var ty = (g.oy - g.top) * (1 - k) + (drawnVb[1] - S.vb[1]) * g.s * k;
-    var transform = 'translate(' + tx + 'px, ' + ty + 'px) scale(' + k + ')';
-    viewLayers().forEach(function (el) { el.style.transform = transform; });
+    var frames = [{ transform: 'translate(' + tx + 'px, ' + ty + 'px) scale(' + k + ')' }];
+    frames.push(frames[0]);
+    viewLayers().forEach(function (el) {
+      var h = held.filter(function (x) { return x[0] === el; })[0];
+      if (h) h[1].effect.setKeyframes(frames);
+      else held.push([el, el.animate(frames, { duration: HOLD_MS, fill: 'forwards' })]);
+    });
     S.svg.classList.add('lumo-moving');
   }
+
+  var HOLD_MS = 1e9; // longer than any gesture
 
   // Lays the drawing out sharp a moment after the last wheel notch.
   function drawSoon() {

@@ -231,10 +231,11 @@ test('a gesture moves the drawing and the lit copies together and lays both out 
   const state = () => page.evaluate(() => {
     const [drawing, lit] = document.querySelectorAll('#svgbox svg');
     return {
-      moving: drawing.classList.contains('lumo-moving'), transform: drawing.style.transform,
-      litTransform: lit && lit.style.transform, viewBox: drawing.getAttribute('viewBox'),
+      moving: drawing.classList.contains('lumo-moving'), transform: getComputedStyle(drawing).transform,
+      litTransform: lit && getComputedStyle(lit).transform, viewBox: drawing.getAttribute('viewBox'),
       litViewBox: lit && lit.getAttribute('viewBox'), copies: lit ? lit.querySelectorAll('.lumo-copies > g > *').length : 0,
       identities: lit ? lit.querySelectorAll('[data-net], [data-ref], .hl').length : 0,
+      at: [drawing, lit].map((svg) => { const r = svg.getBoundingClientRect(); return [r.left, r.top]; }),
     };
   });
   // lighting draws copies without identities above the drawing
@@ -255,23 +256,26 @@ test('a gesture moves the drawing and the lit copies together and lays both out 
   assert.equal(now.identities, 0);
   // a drag moves both by a transform, the view box waits for the release
   const start = now.viewBox;
+  const rest = now.at;
   await page.mouse.move(300, 300);
   await page.mouse.down();
   for (let i = 1; i <= 4; i++) await page.mouse.move(300 + 15 * i, 300 + 5 * i);
   now = await state();
-  assert.ok(now.moving && now.transform, JSON.stringify(now));
+  assert.ok(now.moving && now.transform !== 'none', JSON.stringify(now));
   assert.equal(now.litTransform, now.transform);
+  // both are shown moved with the pointer
+  now.at.forEach(([x, y], i) => assert.ok(Math.abs(x - rest[i][0] - 60) < 0.5 && Math.abs(y - rest[i][1] - 20) < 0.5, JSON.stringify(now.at)));
   assert.equal(now.viewBox, start);
   await page.mouse.up();
   now = await state();
-  assert.deepEqual([now.moving, now.transform, now.litTransform], [false, '', '']);
+  assert.deepEqual([now.moving, now.transform, now.litTransform], [false, 'none', 'none']);
   assert.notEqual(now.viewBox, start);
   assert.equal(now.litViewBox, now.viewBox);
   // a wheel too, laid out sharp a moment after its last notch
   await page.mouse.wheel(0, -100);
   await page.waitForFunction(() => !document.querySelector('#svgbox svg.lumo-moving'));
   now = await state();
-  assert.deepEqual([now.transform, now.litTransform, now.litViewBox], ['', '', now.viewBox]);
+  assert.deepEqual([now.transform, now.litTransform, now.litViewBox], ['none', 'none', now.viewBox]);
   // clearing removes the copies and the shade
   await page.evaluate(() => window.LumoPcb.highlightNet(null));
   assert.equal((await state()).copies, 0);
