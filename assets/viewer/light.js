@@ -8,8 +8,8 @@
   // The pinned selection stays until a click, Escape or the next mount
   // clears it.
 
-  var items = null;  // {byNet, byRef} of the mounted drawing, gathered at first use
-  var itemsOf = null; // the element whose items those are
+  var indexed = null;  // {byNet, byRef} of the mounted drawing, gathered at first use
+  var indexedIn = null; // the element whose items those are
   var lit = [];     // elements that carry class hl
   var litBoxes = []; // boxes [x0, y0, x1, y1] around the lit parts, board units
   var litLayer = null; // the SVG above the drawing that holds the copies
@@ -20,8 +20,8 @@
   // Starts over with the drawing in `box`. Its items are gathered by net and
   // part when first asked for, which on a big board is after its first paint.
   function indexItems(box) {
-    items = null;
-    itemsOf = box;
+    indexed = null;
+    indexedIn = box;
     lit = [];
     litBoxes = [];
     litLayer = null;
@@ -31,18 +31,18 @@
 
   // net id -> the drawing's elements of that net; reference -> its pads
   function drawingItems() {
-    if (items) return items;
-    items = { byNet: {}, byRef: {} };
-    if (!itemsOf) return items;
-    each(itemsOf.querySelectorAll('[data-net]'), function (el) {
+    if (indexed) return indexed;
+    indexed = { byNet: {}, byRef: {} };
+    if (!indexedIn) return indexed;
+    each(indexedIn.querySelectorAll('[data-net]'), function (el) {
       var id = el.getAttribute('data-net');
-      (items.byNet[id] || (items.byNet[id] = [])).push(el);
+      (indexed.byNet[id] || (indexed.byNet[id] = [])).push(el);
     });
-    each(itemsOf.querySelectorAll('[data-ref]'), function (el) {
+    each(indexedIn.querySelectorAll('[data-ref]'), function (el) {
       var ref = el.getAttribute('data-ref');
-      (items.byRef[ref] || (items.byRef[ref] = [])).push(el);
+      (indexed.byRef[ref] || (indexed.byRef[ref] = [])).push(el);
     });
-    return items;
+    return indexed;
   }
 
   function netItems(id) { return drawingItems().byNet[id] || []; }
@@ -71,11 +71,10 @@
   // The lit layer: an SVG over the drawing with the same view, which the
   // pointer passes through to the drawing. It holds one lasting group placed
   // like the drawing's flip group, and in it the shade, the copies, the boxes
-  // around lit parts and the hover outline. Lighting only changes what these
-  // hold, and copies of items drawn straight in a layer group go in without a
-  // transform of their own: all of it is then painted as one piece of fixed
-  // extent (the shade's), which the browser repaints without laying out the
-  // page's layers again, work that grows with the whole drawing.
+  // around lit parts and the hover outline; lighting only changes what these
+  // hold. Copies of items drawn straight in a layer group go in without a
+  // transform of their own: each transform is one more piece the browser
+  // sorts into the page's compositing layers when the lit layer changes.
   var litParts = null; // {placed, copies, marks}
 
   function ensureLitLayer() {
@@ -235,8 +234,7 @@
   // A turned pad is a shape in a group that turns it about the pad's centre
   // (an oval hole turns itself). In a copy, a circle, and a rectangle or
   // ellipse turned by quarter turns, are written where the turn puts them and
-  // lose the transform: every transform would make the lit layer a piece the
-  // browser has to lay out again with the whole page.
+  // lose the transform (see the lit layer above).
   var TURN = /^rotate\(\s*(-?[\d.]+)[\s,]+(-?[\d.]+)[\s,]+(-?[\d.]+)\s*\)$/;
 
   function unturn(el) {
