@@ -129,8 +129,13 @@
   function placeLitParts() {
     var flip = flipGroup();
     var toRoot = S.svg.getScreenCTM().inverse();
-    setPlacement(litParts.placed, flip ? toRoot.multiply(flip.getScreenCTM()) : null);
-    return flip ? flip.getScreenCTM().inverse() : toRoot;
+    if (!flip) {
+      setPlacement(litParts.placed, null);
+      return toRoot;
+    }
+    var flipCtm = flip.getScreenCTM();
+    setPlacement(litParts.placed, toRoot.multiply(flipCtm));
+    return flipCtm.inverse();
   }
 
   // The hover outline of a pad or via: a copy in the lit layer, so the
@@ -242,16 +247,16 @@
     var wrapper = el.localName === 'g';
     var shape = wrapper ? el.firstElementChild : el;
     if (!m || !shape || (wrapper && (el.attributes.length !== 1 || el.children.length !== 1 || shape.hasAttribute('transform')))) return;
-    var q = Number(m[1]) / 90, quarter = Math.round(q);
-    var turn = Math.abs(q - quarter) < 1e-9 ? QUARTERS[((quarter % 4) + 4) % 4] :
-      [Math.cos(Number(m[1]) * Math.PI / 180), Math.sin(Number(m[1]) * Math.PI / 180), shape.localName === 'circle'];
-    if (!turn[2] || !turnShape(shape, turn[0], turn[1], Number(m[2]), Number(m[3]))) return;
+    var degrees = Number(m[1]), q = degrees / 90, quarter = Math.round(q);
+    var exact = Math.abs(q - quarter) < 1e-9;
+    if (!exact && shape.localName !== 'circle') return;  // other turns suit only circles
+    var turn = exact ? QUARTERS[((quarter % 4) + 4) % 4] : [Math.cos(degrees * Math.PI / 180), Math.sin(degrees * Math.PI / 180)];
+    if (!turnShape(shape, turn[0], turn[1], Number(m[2]), Number(m[3]))) return;
     if (wrapper) el.parentNode.replaceChild(shape, el); else el.removeAttribute('transform');
   }
 
-  // cos and sin of 0 to 3 quarter turns, and that any shape can take them
-  // (other turns suit only circles)
-  var QUARTERS = [[1, 0, true], [0, 1, true], [-1, 0, true], [0, -1, true]];
+  // cos and sin of 0 to 3 quarter turns, exact
+  var QUARTERS = [[1, 0], [0, 1], [-1, 0], [0, -1]];
 
   // Moves a circle's, ellipse's or rectangle's centre by the turn (cos, sin)
   // about (cx, cy), swapping width and height (radii) for an odd quarter turn.
