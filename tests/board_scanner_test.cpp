@@ -188,36 +188,39 @@ TEST(ScanBoard, FootprintBlocksAreStrippedBeforeItemsAreRead) {
     EXPECT_EQ(m.silk_front.size(), 2u);
 }
 
-// Big boards read their footprints on a second thread and join the lists
-// afterwards; on any board the board's own items come first in each list,
-// then the footprints' in text order.
+// Big boards read their footprints on two threads, in runs taken from both
+// ends of the list, and join the lists afterwards; on any board the board's
+// own items come first in each list, then the footprints' in text order.
 TEST(ScanBoard, BoardItemsComeBeforeFootprintItemsOnSmallAndBigBoards) {
-    const auto footprint = [](const std::string& reference, int x) {
-        return "(footprint \"R\" (at " + std::to_string(x) + " 0) (property \"Reference\" \"" + reference +
+    const auto footprint = [](int n) {
+        return "(footprint \"R\" (at " + std::to_string(10 * n) + " 0) (property \"Reference\" \"R" + std::to_string(n) +
                "\" (at 0 0) (layer \"F.SilkS\")) (fp_line (start 0 0) (end 1 0) (layer \"F.SilkS\"))"
                " (pad \"1\" smd rect (at 0 0) (size 1 1) (layers \"F.Cu\")))\n";
     };
     const std::string items = "(gr_line (start 0 0) (end 0 9) (layer \"F.SilkS\")) (gr_text \"BOARD\" (at 0 0) (layer \"F.SilkS\"))\n";
     const std::string segment = "(segment (start 0 0) (end 1 1) (width 0.2) (layer \"F.Cu\") (net 0))\n";
+    constexpr int kFootprints = 101;  // several runs, the last a short one
     for (const std::size_t segments : {std::size_t{1}, std::size_t{140000}}) {  // the second is over 8 MB
-        std::string text = "(kicad_pcb\n" + footprint("R1", 10) + items + footprint("R2", 20);
+        std::string text = "(kicad_pcb\n" + footprint(1) + items;
+        for (int n = 2; n <= kFootprints; ++n) text += footprint(n);
         for (std::size_t i = 0; i < segments; ++i) text += segment;
         text += ")";
         SCOPED_TRACE(text.size());
         const BoardModel m = scan_board(text);
         EXPECT_EQ(m.tracks.size(), segments);
-        ASSERT_EQ(m.silk_front.size(), 3u);
+        ASSERT_EQ(m.silk_front.size(), kFootprints + 1u);
+        ASSERT_EQ(m.silk_texts.size(), kFootprints + 1u);
+        ASSERT_EQ(m.components.size(), kFootprints + 0u);
+        ASSERT_EQ(m.pads.size(), kFootprints + 0u);
         EXPECT_EQ(m.silk_front[0].path, "M 0.000 0.000 L 0.000 9.000");
-        EXPECT_EQ(m.silk_front[1].path, "M 10.000 0.000 L 11.000 0.000");
-        EXPECT_EQ(m.silk_front[2].path, "M 20.000 0.000 L 21.000 0.000");
-        ASSERT_EQ(m.silk_texts.size(), 3u);
         EXPECT_EQ(m.silk_texts[0].text, "BOARD");
-        EXPECT_EQ(m.silk_texts[1].text, "R1");
-        EXPECT_EQ(m.silk_texts[2].text, "R2");
-        ASSERT_EQ(m.components.size(), 2u);
-        EXPECT_EQ(m.components[0].reference, "R1");
-        ASSERT_EQ(m.pads.size(), 2u);
-        EXPECT_EQ(m.pads[1].reference, "R2");
+        for (int n = 1; n <= kFootprints; ++n) {
+            const std::string x = std::to_string(10 * n);
+            EXPECT_EQ(m.silk_front[n].path, "M " + x + ".000 0.000 L " + std::to_string(10 * n + 1) + ".000 0.000");
+            EXPECT_EQ(m.silk_texts[n].text, "R" + std::to_string(n));
+            EXPECT_EQ(m.components[n - 1].reference, "R" + std::to_string(n));
+            EXPECT_EQ(m.pads[n - 1].reference, "R" + std::to_string(n));
+        }
     }
 }
 

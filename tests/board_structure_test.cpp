@@ -47,16 +47,21 @@ Seen seen(const BoardStructure& s) {
 }
 
 // Whether the walk declined; when it did not, it must agree with the search.
+// The walk in two halves on two threads must do the same as the walk in one.
 bool walk_declines(const std::string& text, const std::string& what) {
     const auto walked = walk_board_structure(text);
+    const auto halves = walk_board_structure(text, true);
+    EXPECT_EQ(halves.has_value(), walked.has_value()) << what;
     if (!walked) return true;
     const Seen expected = seen(search_board_structure(text));
-    const Seen got = seen(*walked);
-    EXPECT_EQ(got.items, expected.items) << what;
-    EXPECT_EQ(got.footprints, expected.footprints) << what;
-    EXPECT_EQ(got.footprint_items, expected.footprint_items) << what;
-    EXPECT_EQ(got.nets, expected.nets) << what;
-    EXPECT_EQ(got.by_name, expected.by_name) << what;
+    for (const auto* structure : {&*walked, halves ? &*halves : &*walked}) {
+        const Seen got = seen(*structure);
+        EXPECT_EQ(got.items, expected.items) << what;
+        EXPECT_EQ(got.footprints, expected.footprints) << what;
+        EXPECT_EQ(got.footprint_items, expected.footprint_items) << what;
+        EXPECT_EQ(got.nets, expected.nets) << what;
+        EXPECT_EQ(got.by_name, expected.by_name) << what;
+    }
     return false;
 }
 
@@ -116,6 +121,25 @@ TEST(BoardStructure, DeclinesWhereCuttingFootprintsWouldChangeTheRest) {
         {"(kicad_pcb (gr_text \"(segment (start 0 0) (end 1 1))\" (at 0 0)) " + footprint + ")", false},
     };
     for (const Case& c : cases) EXPECT_EQ(walk_declines(c.text, c.text), c.declined) << c.text;
+}
+
+// The walk in two halves joins what each half found as one walk would: nets
+// declared again after the middle keep their first name, nets known by name
+// only are numbered in order of first appearance across the halves; and when
+// the middle falls inside a block, the first half's walk goes on alone.
+TEST(BoardStructure, HalvesJoinAsOneWalk) {
+    std::string filler;
+    for (int i = 0; i < 40; ++i) filler += "\n\t(segment (start 0 0) (end 1 1) (width 0.2) (layer \"F.Cu\") (net 1))";
+    const std::string footprint = "\n\t(footprint \"F\" (at 1 1) (pad \"1\" smd rect (at 0 0) (size 1 1) (net 2 \"B\")))";
+    std::string zone = "\n\t(zone (net 1) (filled_polygon (layer \"F.Cu\") (pts";
+    for (int i = 0; i < 120; ++i) zone += "\n\t(xy " + std::to_string(i) + " 0)";
+    zone += ")))";
+    const std::string texts[] = {
+        "(kicad_pcb\n\t(net 1 \"A\")" + footprint + "\n\t(via (at 0 0) (net \"N1\"))" + filler + filler +
+            "\n\t(net 1 \"LATER\")\n\t(net 3 \"C\")" + footprint + "\n\t(via (at 0 0) (net \"N2\"))\n\t(via (at 1 0) (net \"N1\"))\n)",
+        "(kicad_pcb\n\t(net 1 \"A\")" + filler + zone + filler + footprint + "\n)",
+    };
+    for (const std::string& text : texts) EXPECT_FALSE(walk_declines(text, text));
 }
 
 }  // namespace

@@ -59,18 +59,32 @@ double rounded_thousandths(double value) {
     return exact_thousandths(value);
 }
 
-// 0 to 999 as three digits, and how many of them are left without leading zeros.
-struct ThreeDigits {
-    char text[3];
-    std::uint8_t length;
+// 0 to 999 without leading zeros, left-aligned in four bytes, and its
+// length: written with one four-byte store, of which the length is kept.
+struct WholeDigits {
+    char text[4];
+    std::uint32_t length;
 };
 
-constexpr std::array<ThreeDigits, 1000> kThreeDigits = [] {
-    std::array<ThreeDigits, 1000> table{};
+constexpr std::array<WholeDigits, 1000> kWholeDigits = [] {
+    std::array<WholeDigits, 1000> table{};
+    for (int i = 0; i < 1000; ++i) {
+        const char digits[3] = {static_cast<char>('0' + i / 100), static_cast<char>('0' + i / 10 % 10),
+                                static_cast<char>('0' + i % 10)};
+        const int length = i >= 100 ? 3 : i >= 10 ? 2 : 1;
+        WholeDigits& entry = table[static_cast<std::size_t>(i)];
+        for (int k = 0; k < length; ++k) entry.text[k] = digits[3 - length + k];
+        entry.length = static_cast<std::uint32_t>(length);
+    }
+    return table;
+}();
+
+// ".000" to ".999".
+constexpr std::array<std::array<char, 4>, 1000> kFractions = [] {
+    std::array<std::array<char, 4>, 1000> table{};
     for (int i = 0; i < 1000; ++i)
-        table[static_cast<std::size_t>(i)] = {{static_cast<char>('0' + i / 100), static_cast<char>('0' + i / 10 % 10),
-                                               static_cast<char>('0' + i % 10)},
-                                              static_cast<std::uint8_t>(i >= 100 ? 3 : i >= 10 ? 2 : 1)};
+        table[static_cast<std::size_t>(i)] = {'.', static_cast<char>('0' + i / 100), static_cast<char>('0' + i / 10 % 10),
+                                              static_cast<char>('0' + i % 10)};
     return table;
 }();
 
@@ -83,16 +97,13 @@ char* write_short_fixed3(char* p, double value) {
     if (std::signbit(value)) *p++ = '-';  // printf keeps the sign of values that round to zero
     const std::uint64_t whole = thousandths / 1000;
     if (whole < 1000) {  // board numbers nearly always
-        const ThreeDigits& digits = kThreeDigits[whole];
-        for (int i = 3 - digits.length; i < 3; ++i) *p++ = digits.text[i];
+        const WholeDigits& digits = kWholeDigits[whole];
+        std::memcpy(p, digits.text, 4);
+        p += digits.length;
     } else {
         p = std::to_chars(p, p + kShortFixed3Size, whole).ptr;
     }
-    const ThreeDigits& fraction = kThreeDigits[thousandths % 1000];
-    p[0] = '.';
-    p[1] = fraction.text[0];
-    p[2] = fraction.text[1];
-    p[3] = fraction.text[2];
+    std::memcpy(p, kFractions[thousandths % 1000].data(), 4);
     return p + 4;
 }
 

@@ -1,6 +1,9 @@
 #include "pcb_read/board_scanner.h"
 
+#include <algorithm>
 #include <iterator>
+#include <mutex>
+#include <utility>
 
 #include "common/beside.h"
 #include "common/huge_pages.h"
@@ -149,12 +152,55 @@ void read_board_items(const BoardStructure& structure, BoardModel& model) {
         for (auto block : structure.items[k]) kReaders[k](scan, block);
 }
 
-// The footprints, in text order, into a model of their own.
-BoardModel read_parts(const BoardStructure& structure) {
+// The footprints of a board handed out in runs from both ends of their
+// list, so that two threads share them: one takes runs from the front, the
+// other, once it has read the board's own items, from the back, until they
+// meet. Which thread reads which footprint then depends on their speeds, the
+// order of the results never does.
+class FootprintRuns {
+public:
+    // About sixty-four runs: few enough that joining their models costs
+    // little, short enough that neither thread waits long for the other.
+    explicit FootprintRuns(std::size_t count) : run_(std::max<std::size_t>(8, count / 64)), back_(count) {}
+
+    // The next run from the front or from the back: [first, end), empty when none is left.
+    std::pair<std::size_t, std::size_t> take(bool from_front) {
+        const std::lock_guard<std::mutex> hold(lock_);
+        const std::size_t n = std::min(run_, back_ - front_);
+        if (from_front) {
+            front_ += n;
+            return {front_ - n, front_};
+        }
+        back_ -= n;
+        return {back_, back_ + n};
+    }
+
+private:
+    const std::size_t run_;
+    std::mutex lock_;
+    std::size_t front_ = 0, back_;
+};
+
+void read_run(const BoardStructure& structure, std::pair<std::size_t, std::size_t> run, BoardModel& parts) {
+    for (std::size_t f = run.first; f < run.second; ++f) {
+        const FootprintBlocks& footprint = structure.footprints[f];
+        read_footprint(footprint.block, items_of(structure, footprint), structure.nets, parts);
+    }
+}
+
+// The footprints the front runs hold, in text order, into a model of their own.
+BoardModel read_front_parts(const BoardStructure& structure, FootprintRuns& runs) {
     BoardModel parts;
     make_room_for_parts(parts, structure);
-    for (const FootprintBlocks& footprint : structure.footprints)
-        read_footprint(footprint.block, items_of(structure, footprint), structure.nets, parts);
+    for (auto run = runs.take(true); run.first < run.second; run = runs.take(true)) read_run(structure, run, parts);
+    return parts;
+}
+
+// The footprints the back runs hold, a model for each run, last run first.
+std::vector<BoardModel> read_back_parts(const BoardStructure& structure, FootprintRuns& runs) {
+    std::vector<BoardModel> parts;
+    for (auto run = runs.take(false); run.first < run.second; run = runs.take(false))
+        read_run(structure, run, parts.emplace_back());
     return parts;
 }
 
@@ -184,15 +230,20 @@ void append_parts(BoardModel& model, BoardModel&& parts) {
 }  // namespace
 
 BoardModel scan_board(std::string_view text) {
-    auto walked = walk_board_structure(text);
+    const bool parallel = text.size() >= kBigBoardText;
+    auto walked = walk_board_structure(text, parallel);
     const BoardStructure structure = walked ? std::move(*walked) : search_board_structure(text);
-    // The footprints and the board's own items are about equal work on a big
-    // board and share nothing but the structure they read: there the
-    // footprints are read on a second thread.
-    auto parts = run_beside(text.size() >= kBigBoardText, [&] { return read_parts(structure); });
+    // The footprints and the board's own items share nothing but the
+    // structure they read: on a big board a second thread reads footprints
+    // from the front while this one reads the board's items, and then
+    // footprints from the back.
+    FootprintRuns runs(structure.footprints.size());
+    auto front = run_beside(parallel, [&] { return read_front_parts(structure, runs); });
     BoardModel model;
     read_board_items(structure, model);
-    append_parts(model, parts.get());
+    std::vector<BoardModel> back = parallel ? read_back_parts(structure, runs) : std::vector<BoardModel>{};
+    append_parts(model, front.get());
+    for (auto run = back.rbegin(); run != back.rend(); ++run) append_parts(model, std::move(*run));
     model.nets = structure.nets.nets;
     return model;
 }

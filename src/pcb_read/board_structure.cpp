@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/ascii.h"
+#include "common/beside.h"
 #include "common/find_literal.h"
 #include "common/huge_pages.h"
 #include "sexpr/blocks.h"
@@ -172,18 +173,12 @@ void close_block(Walk& w, const Open& open, std::size_t close) {
     }
 }
 
-}  // namespace
-
-std::optional<BoardStructure> walk_board_structure(std::string_view text) {
-    std::optional<BoardStructure> out(std::in_place);
-    out->items.resize(std::size(kBoardItemKinds));
-    Walk w{text, *out, {}, {}};
-    w.opens.reserve(16);
-    // Footprint items are seldom shorter than 64 bytes: room for them all at
-    // once, so that the list is never copied as it grows. Pages of the room
-    // left unused are never touched and take no memory.
-    reserve_huge(out->footprint_items, text.size() / 64);
-    for_each_paren(text, 0, [&](std::size_t at) {
+// Walks the parentheses from `from` on, up to the first one at or after
+// `stop`; false when the text turned out unusual.
+bool walk_range(Walk& w, std::size_t from, std::size_t stop) {
+    const std::string_view text = w.text;
+    for_each_paren(text, from, [&](std::size_t at) {
+        if (at >= stop) return false;
         if (text[at] == '(') {
             ++w.depth;
             if (may_start_keyword(text, at)) open_block(w, at);
@@ -196,7 +191,89 @@ std::optional<BoardStructure> walk_board_structure(std::string_view text) {
         }
         return w.usual;
     });
-    if (!w.usual || w.depth != 0) return std::nullopt;
+    return w.usual;
+}
+
+// A walk that begins at `from` inside the board's own group, with nothing open.
+void start_walk(Walk& w, std::size_t from) {
+    w.out.items.resize(std::size(kBoardItemKinds));
+    w.opens.reserve(16);
+    // Footprint items are seldom shorter than 64 bytes: room for them all at
+    // once, so that the list is never copied as it grows. Pages of the room
+    // left unused are never touched and take no memory.
+    reserve_huge(w.out.footprint_items, (w.text.size() - from) / 64);
+    w.depth = from == 0 ? 0 : 1;
+}
+
+// Where the text can be cut in two for walks on two threads: at an item of
+// the board's own group, written on a line of its own after one tab (as
+// KiCad writes them) about halfway through; npos when there is none.
+std::size_t halfway_item(std::string_view text) {
+    const std::size_t line = find_literal(text, "\n\t(", text.size() / 2);
+    return line == std::string_view::npos ? line : line + 2;
+}
+
+// Whether a walk that stopped at `at` stands where a walk begun there by
+// start_walk would: in the board's group with nothing open, and with no net
+// group read past `at`.
+bool at_top_level(const Walk& w, std::size_t at) {
+    return w.usual && w.depth == 1 && w.opens.empty() && !w.in_footprint && w.board_items_open == 0 &&
+           w.nets.declarations_from <= at && w.nets.names_from <= at;
+}
+
+// The blocks and net groups `later` found after those of `first`.
+void append_walk(Walk& first, Walk&& later) {
+    BoardStructure& out = first.out;
+    BoardStructure& more = later.out;
+    for (std::size_t k = 0; k < out.items.size(); ++k)
+        out.items[k].insert(out.items[k].end(), more.items[k].begin(), more.items[k].end());
+    const std::size_t shift = out.footprint_items.size();
+    for (FootprintBlocks footprint : more.footprints) {
+        footprint.first_item += shift;
+        footprint.end_item += shift;
+        out.footprints.push_back(footprint);
+    }
+    out.footprint_items.insert(out.footprint_items.end(), more.footprint_items.begin(), more.footprint_items.end());
+    NetTableBuilder& nets = first.nets;
+    for (auto& [number, name] : later.nets.table.nets) nets.table.nets.try_emplace(number, std::move(name));
+    for (auto& [number, name] : later.nets.named) {
+        const auto renumbered = static_cast<std::uint32_t>(nets.table.by_name.size() + 1);
+        if (nets.table.by_name.try_emplace(name, renumbered).second) nets.named.emplace_back(renumbered, std::move(name));
+    }
+    first.depth = later.depth;
+}
+
+}  // namespace
+
+std::optional<BoardStructure> walk_board_structure(std::string_view text, bool two_threads) {
+    std::optional<BoardStructure> out(std::in_place);
+    Walk w{text, *out, {}, {}};
+    start_walk(w, 0);
+    const std::size_t split = two_threads ? halfway_item(text) : std::string_view::npos;
+    if (split == std::string_view::npos) {
+        if (!walk_range(w, 0, split)) return std::nullopt;
+    } else {
+        // The second half is walked beside the first as if a walk stood at
+        // its start in the board's group with nothing open. When the first
+        // half's walk does not end so, the second's is dropped and the first
+        // goes on through the rest.
+        BoardStructure rest;
+        auto later = run_beside(true, [&] {
+            Walk second{text, rest, {}, {}};
+            start_walk(second, split);
+            walk_range(second, split, std::string_view::npos);
+            return second;
+        });
+        if (!walk_range(w, 0, split)) return std::nullopt;
+        Walk second = later.get();
+        if (at_top_level(w, split)) {
+            if (!second.usual) return std::nullopt;
+            append_walk(w, std::move(second));
+        } else if (!walk_range(w, split, std::string_view::npos)) {
+            return std::nullopt;
+        }
+    }
+    if (w.depth != 0) return std::nullopt;
     out->nets = finish_net_table(w.nets);
     return out;
 }

@@ -61,8 +61,10 @@ inline std::span<const KindBlock> items_of(const BoardStructure& structure, cons
 // text is one the pass does not read exactly as the stepwise search would:
 // when a parenthesis is never closed, when a footprint lies inside a board
 // item, or when a footprint does not follow white space (cutting it out
-// could then join the texts on its two sides into a keyword).
-std::optional<BoardStructure> walk_board_structure(std::string_view text);
+// could then join the texts on its two sides into a keyword). With
+// `two_threads`, the second half of the text is walked on a second thread,
+// with the same result.
+std::optional<BoardStructure> walk_board_structure(std::string_view text, bool two_threads = false);
 
 // The structure step by step, for any text: the net groups, the footprint
 // blocks, the text without them and the board items in that.
