@@ -200,7 +200,7 @@ TEST(ScanBoard, BoardItemsComeBeforeFootprintItemsOnSmallAndBigBoards) {
     const std::string items = "(gr_line (start 0 0) (end 0 9) (layer \"F.SilkS\")) (gr_text \"BOARD\" (at 0 0) (layer \"F.SilkS\"))\n";
     const std::string segment = "(segment (start 0 0) (end 1 1) (width 0.2) (layer \"F.Cu\") (net 0))\n";
     constexpr int kFootprints = 101;  // several runs, the last a short one
-    for (const std::size_t segments : {std::size_t{1}, std::size_t{140000}}) {  // the second is over 8 MB
+    for (const std::size_t segments : {std::size_t{1}, std::size_t{140000}}) {  // the second is a big board
         std::string text = "(kicad_pcb\n" + footprint(1) + items;
         for (int n = 2; n <= kFootprints; ++n) text += footprint(n);
         for (std::size_t i = 0; i < segments; ++i) text += segment;

@@ -10,9 +10,9 @@
 namespace lumo {
 
 // From this size of board text on, reading and drawing use a second thread:
-// on smaller boards it saves no time, and its own memory would be a large
-// share of the whole.
-constexpr std::size_t kBigBoardText = std::size_t{8} << 20;
+// on smaller boards it saves little time, and its own memory would be a
+// large share of the whole.
+constexpr std::size_t kBigBoardText = std::size_t{2} << 20;
 
 BoardModel scan_board(std::string_view text);
 

@@ -174,11 +174,11 @@ void close_block(Walk& w, const Open& open, std::size_t close) {
 }
 
 // Walks the parentheses from `from` on, up to the first one at or after
-// `stop`; false when the text turned out unusual.
+// `stop`; false when the text turned out unusual. What follows a parenthesis
+// is read in the whole text.
 bool walk_range(Walk& w, std::size_t from, std::size_t stop) {
     const std::string_view text = w.text;
-    for_each_paren(text, from, [&](std::size_t at) {
-        if (at >= stop) return false;
+    for_each_paren(text.substr(0, stop), from, [&](std::size_t at) {
         if (text[at] == '(') {
             ++w.depth;
             if (may_start_keyword(text, at)) open_block(w, at);
