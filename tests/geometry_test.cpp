@@ -27,6 +27,9 @@ TEST(ToBoard, RotatesThenTranslates) {
 
 TEST(PathBuilders, ExactText) {
     EXPECT_EQ(line_path({1, 2}, {-3.5, 0.0004}), "M 1.000 2.000 L -3.500 0.000");
+    // numbers of every length, and ones too large for the short form
+    EXPECT_EQ(line_path({-0.0, 999.9996}, {123456.7894, -1e-9}), "M -0.000 1000.000 L 123456.789 -0.000");
+    EXPECT_EQ(line_path({1e13, -2}, {0, -1e300}), "M 10000000000000.000 -2.000 L 0.000 " + fixed3(-1e300));
     EXPECT_EQ(polyline_path({{0, 0}, {1, 0}, {1, 1}}, true), "M0.000 0.000 L1.000 0.000 L1.000 1.000 Z");
     EXPECT_EQ(polyline_path({{0, 0}, {1, 0}}, false), "M0.000 0.000 L1.000 0.000 ");
     EXPECT_EQ(circle_path({1, 1}, 0.5),

@@ -1,6 +1,8 @@
 #include "common/geometry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "common/number_format.h"
 
@@ -24,7 +26,18 @@ Point to_board(Point local, Point origin, double angle) {
 }
 
 std::string line_path(Point a, Point b) {
-    std::string out = "M ";
+    // Written into a buffer and made a string once: appended piece by piece,
+    // the string would be allocated again as it grows.
+    char buffer[4 * kShortFixed3Size + 6];
+    char* p = buffer;
+    const double numbers[] = {a.x, a.y, b.x, b.y};
+    static constexpr std::string_view kBefore[] = {"M ", " ", " L ", " "};
+    for (std::size_t k = 0; k < 4 && p; ++k) {
+        p = std::copy(kBefore[k].begin(), kBefore[k].end(), p);
+        p = write_short_fixed3(p, numbers[k]);
+    }
+    if (p) return std::string(buffer, p);
+    std::string out = "M ";  // a number too large for the short form
     append_point(out, a.x, a.y);
     out += " L ";
     append_point(out, b.x, b.y);

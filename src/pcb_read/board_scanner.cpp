@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <mutex>
+#include <span>
 #include <utility>
 
 #include "common/beside.h"
@@ -125,13 +126,18 @@ void make_room_for_items(BoardModel& model, const BoardStructure& structure) {
     reserve_huge(model.vias, structure.items[kind_index(kBoardItemKinds, "via")].size());
 }
 
-void make_room_for_parts(BoardModel& model, const BoardStructure& structure) {
-    reserve_huge(model.components, structure.footprints.size());
+// Room for the parts of footprints [first, end) of the structure.
+void make_room_for_parts(BoardModel& model, const BoardStructure& structure, std::size_t first, std::size_t end) {
+    if (first >= end) return;
+    reserve_huge(model.components, end - first);
     constexpr std::uint8_t kPad = kind_index(kFootprintItemKinds, "pad");
     constexpr std::uint8_t kText = kind_index(kFootprintItemKinds, "fp_text");
     constexpr std::uint8_t kProperty = kind_index(kFootprintItemKinds, "property");
     std::size_t pads = 0, texts = 0;
-    for (const KindBlock& item : structure.footprint_items) {
+    const auto items = std::span<const KindBlock>(structure.footprint_items)
+                           .subspan(structure.footprints[first].first_item,
+                                    structure.footprints[end - 1].end_item - structure.footprints[first].first_item);
+    for (const KindBlock& item : items) {
         pads += item.kind == kPad;
         texts += item.kind == kText || item.kind == kProperty;
     }
@@ -191,7 +197,7 @@ void read_run(const BoardStructure& structure, std::pair<std::size_t, std::size_
 // The footprints the front runs hold, in text order, into a model of their own.
 BoardModel read_front_parts(const BoardStructure& structure, FootprintRuns& runs) {
     BoardModel parts;
-    make_room_for_parts(parts, structure);
+    make_room_for_parts(parts, structure, 0, structure.footprints.size());
     for (auto run = runs.take(true); run.first < run.second; run = runs.take(true)) read_run(structure, run, parts);
     return parts;
 }
@@ -199,8 +205,11 @@ BoardModel read_front_parts(const BoardStructure& structure, FootprintRuns& runs
 // The footprints the back runs hold, a model for each run, last run first.
 std::vector<BoardModel> read_back_parts(const BoardStructure& structure, FootprintRuns& runs) {
     std::vector<BoardModel> parts;
-    for (auto run = runs.take(false); run.first < run.second; run = runs.take(false))
-        read_run(structure, run, parts.emplace_back());
+    for (auto run = runs.take(false); run.first < run.second; run = runs.take(false)) {
+        BoardModel& model = parts.emplace_back();
+        make_room_for_parts(model, structure, run.first, run.second);
+        read_run(structure, run, model);
+    }
     return parts;
 }
 
