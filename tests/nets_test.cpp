@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "common/file_io.h"
+#include "pcb_read/board_patterns.h"
 #include "pcb_read/nets.h"
+#include "test_boards.h"
 
 namespace lumo {
 namespace {
@@ -33,6 +40,56 @@ TEST(NetTable, DeclaredNumbersKeepTheirNames) {
 TEST(NetTable, NumbersThatDoNotFitBecomeZero) {
     const NetTable t = build_net_table(R"((net 99999999999 "BIG"))");
     EXPECT_EQ(t.nets, (std::map<std::uint32_t, std::string>{{0, "BIG"}}));
+}
+
+// The table as the net patterns' regular expressions read the text: each
+// declaration and each name searched for after the last match of its kind.
+NetTable table_by_regex(std::string_view text) {
+    const auto regex_of = [](Pattern pattern) {
+        pattern.steps.clear();  // without its hand matcher
+        return pattern;
+    };
+    const Pattern declaration = regex_of(board_patterns().net_decl), name = regex_of(board_patterns().net_ref_name);
+    const auto after = [&](const PatternMatch& m) { return static_cast<std::size_t>(m.whole().end() - text.begin()); };
+    NetTable t;
+    for (auto m = find_match(declaration, text); m; m = find_match(declaration, text, after(*m))) {
+        const std::string_view digits = *m->group(1);
+        std::uint32_t number = 0;
+        if (std::from_chars(digits.data(), digits.data() + digits.size(), number).ec != std::errc()) number = 0;
+        t.nets.try_emplace(number, unescape_net_name(*m->group(2)));
+    }
+    std::vector<std::pair<std::uint32_t, std::string>> named;
+    for (auto m = find_match(name, text); m; m = find_match(name, text, after(*m))) {
+        std::string n = unescape_net_name(*m->group(1));
+        const auto number = static_cast<std::uint32_t>(t.by_name.size() + 1);
+        if (t.by_name.try_emplace(n, number).second) named.emplace_back(number, n);
+    }
+    for (auto& [number, n] : named) t.nets.try_emplace(number, n);
+    return t;
+}
+
+TEST(NetTable, ReadAsTheRegularExpressionsReadIt) {
+    const std::vector<std::string> near_misses = {
+        R"t((net 1 "A"))t",         R"t((net 1 "A" ))t",     R"t((net 1 "A"x))t",     R"t((net 1 "A(b)"))t",
+        "(net 1 \"A\nB\")",        R"t((net 1 "A)t",         R"t((net 1 "A")t",       "(net\t\n1 \t\"A\")",
+        R"t((net 1"A"))t",          R"t((net 12a "A"))t",    R"t((net 1 "A\"B"))t",   R"t((net 1 "(net 2 "X")"))t",
+        R"t((net 99999999999 "BIG"))t", R"t((net "N") (net 1 "A") (net "M"))t", R"t((net  ""))t", R"t((net 3 ""))t",
+    };
+    std::string all;
+    for (const std::string& text : near_misses) {
+        all += text + " ";
+        const NetTable t = build_net_table(text);
+        EXPECT_EQ(t.nets, table_by_regex(text).nets) << text;
+        EXPECT_EQ(t.by_name, table_by_regex(text).by_name) << text;
+    }
+    EXPECT_EQ(build_net_table(all).nets, table_by_regex(all).nets);
+    for (const auto& file : testing::test_boards()) {
+        const auto text = read_utf8_file(file.string());
+        ASSERT_TRUE(text.ok()) << file;
+        const NetTable t = build_net_table(text.value());
+        EXPECT_EQ(t.nets, table_by_regex(text.value()).nets) << file;
+        EXPECT_EQ(t.by_name, table_by_regex(text.value()).by_name) << file;
+    }
 }
 
 TEST(ResolveNet, RulesInOrder) {

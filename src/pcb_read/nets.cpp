@@ -30,6 +30,8 @@ std::optional<std::uint32_t> parse_u32(std::optional<std::string_view> digits) {
 // here.
 struct NetGroupShape {
     bool declaration = false, name = false;
+    std::string_view digits;  // a declaration's number
+    std::size_t quote = 0;    // where a declaration's name opens
 };
 
 NetGroupShape net_group_shape(std::string_view text, std::size_t at) {
@@ -41,8 +43,21 @@ NetGroupShape net_group_shape(std::string_view text, std::size_t at) {
     };
     const auto quote = [&] { return i < text.size() && text[i] == '"'; };
     if (!skip(is_kicad_space)) return {};
-    if (quote()) return {.declaration = false, .name = true};
-    return {.declaration = skip(is_ascii_digit) && skip(is_kicad_space) && quote(), .name = false};
+    if (quote()) return {.declaration = false, .name = true, .digits = {}, .quote = 0};
+    const std::size_t digits = i;
+    if (!skip(is_ascii_digit)) return {};
+    const std::string_view number = text.substr(digits, i - digits);
+    if (!skip(is_kicad_space) || !quote()) return {};
+    return {.declaration = true, .name = false, .digits = number, .quote = i};
+}
+
+// The name of the declaration `shape` begins, and where its ")" ends it:
+// (net N "name") holds no quote inside its name, so the name runs to the next
+// quote, which ")" must follow, exactly as the declaration's pattern reads it.
+std::optional<std::pair<std::string_view, std::size_t>> declared_name(std::string_view text, const NetGroupShape& shape) {
+    const std::size_t close = text.find('"', shape.quote + 1);
+    if (close == std::string_view::npos || close + 1 >= text.size() || text[close + 1] != ')') return std::nullopt;
+    return std::pair{text.substr(shape.quote + 1, close - shape.quote - 1), close + 2};
 }
 
 }  // namespace
@@ -66,15 +81,16 @@ std::string unescape_net_name(std::string_view name) {
 void add_net_group(NetTableBuilder& builder, std::string_view text, std::size_t at) {
     const NetGroupShape shape = net_group_shape(text, at);
     if (!shape.declaration && !shape.name) return;
-    const BoardPatterns& p = board_patterns();
-    PatternMatch m;
-    if (at >= builder.declarations_from && shape.declaration &&
-        field_at(p.net_decl, text, at, m, builder.declaration_quotes)) {
-        const std::uint32_t number = parse_u32(m.group(1)).value_or(0);
-        if (!builder.table.nets.contains(number)) builder.table.nets.emplace(number, unescape_net_name(*m.group(2)));
-        builder.declarations_from = at + m.whole().size();
+    if (at >= builder.declarations_from && shape.declaration) {
+        if (const auto name = declared_name(text, shape)) {
+            const std::uint32_t number = parse_u32(shape.digits).value_or(0);
+            if (!builder.table.nets.contains(number)) builder.table.nets.emplace(number, unescape_net_name(name->first));
+            builder.declarations_from = name->second;
+        }
     }
-    if (at >= builder.names_from && shape.name && field_at(p.net_ref_name, text, at, m, builder.name_quotes)) {
+    PatternMatch m;
+    if (at >= builder.names_from && shape.name &&
+        field_at(board_patterns().net_ref_name, text, at, m, builder.name_quotes)) {
         std::string name = unescape_net_name(*m.group(1));
         const auto number = static_cast<std::uint32_t>(builder.table.by_name.size() + 1);
         if (builder.table.by_name.try_emplace(name, number).second) builder.named.emplace_back(number, std::move(name));

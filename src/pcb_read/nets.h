@@ -33,7 +33,6 @@ struct NetTableBuilder {
     std::vector<std::pair<std::uint32_t, std::string>> named;  // names in order of first appearance
     std::size_t declarations_from = 0;
     std::size_t names_from = 0;
-    QuoteMemo declaration_quotes;
     QuoteMemo name_quotes;
 };
 
