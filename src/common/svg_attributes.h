@@ -2,6 +2,7 @@
 // Attribute writers for the SVG documents: ` name="1.234"` with the
 // three-decimal number format, ` name="text"` with the text escaped.
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -64,9 +65,12 @@ inline void open_drawing(std::string& out, double x, double y, double w, double 
 
 // ` data-net="7"`
 inline void append_net_attribute(std::string& out, std::uint32_t net) {
-    out += " data-net=\"";
-    append_uint(out, net);
-    out += '"';
+    constexpr std::string_view kName = " data-net=\"";
+    char buffer[kName.size() + 11];  // and up to ten digits and a quote
+    char* p = std::copy(kName.begin(), kName.end(), buffer);
+    p = std::to_chars(p, p + 10, net).ptr;
+    *p++ = '"';
+    out.append(buffer, static_cast<std::size_t>(p - buffer));
 }
 
 }  // namespace lumo

@@ -25,6 +25,18 @@ void open_group(std::string& out, std::string_view key) {
 }
 
 void append_colour(std::string& out, std::string_view name, std::string_view colour) {
+    char buffer[64];  // written in one piece when it is short, as every colour and layer name is
+    if (name.size() + colour.size() + 4 <= sizeof buffer) {
+        char* p = buffer;
+        *p++ = ' ';
+        p = std::copy(name.begin(), name.end(), p);
+        *p++ = '=';
+        *p++ = '"';
+        p = std::copy(colour.begin(), colour.end(), p);
+        *p++ = '"';
+        out.append(buffer, static_cast<std::size_t>(p - buffer));
+        return;
+    }
     out += ' ';
     out += name;
     out += "=\"";
