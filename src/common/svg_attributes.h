@@ -34,7 +34,31 @@ inline void append_number_attribute(std::string& out, std::string_view name, dou
     out += '"';
 }
 
+// ` name="value"` with the value as it is: in one piece when it is short,
+// as colours, layer names, part references and pad numbers nearly always are.
+inline void append_raw_attribute(std::string& out, std::string_view name, std::string_view value) {
+    char buffer[64];
+    if (name.size() + value.size() + 4 > sizeof buffer) {
+        out += ' ';
+        out += name;
+        out += "=\"";
+        out += value;
+        out += '"';
+        return;
+    }
+    char* p = buffer;
+    *p++ = ' ';
+    p = std::copy(name.begin(), name.end(), p);
+    *p++ = '=';
+    *p++ = '"';
+    p = std::copy(value.begin(), value.end(), p);
+    *p++ = '"';
+    out.append(buffer, static_cast<std::size_t>(p - buffer));
+}
+
 inline void append_text_attribute(std::string& out, std::string_view name, std::string_view text) {
+    const auto plain = [](char c) { return static_cast<unsigned char>(c) >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"'; };
+    if (std::all_of(text.begin(), text.end(), plain)) return append_raw_attribute(out, name, text);
     out += ' ';
     out += name;
     out += "=\"";

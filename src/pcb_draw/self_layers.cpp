@@ -24,26 +24,6 @@ void open_group(std::string& out, std::string_view key) {
     out += "\">";
 }
 
-void append_colour(std::string& out, std::string_view name, std::string_view colour) {
-    char buffer[64];  // written in one piece when it is short, as every colour and layer name is
-    if (name.size() + colour.size() + 4 <= sizeof buffer) {
-        char* p = buffer;
-        *p++ = ' ';
-        p = std::copy(name.begin(), name.end(), p);
-        *p++ = '=';
-        *p++ = '"';
-        p = std::copy(colour.begin(), colour.end(), p);
-        *p++ = '"';
-        out.append(buffer, static_cast<std::size_t>(p - buffer));
-        return;
-    }
-    out += ' ';
-    out += name;
-    out += "=\"";
-    out += colour;
-    out += '"';
-}
-
 // Filled: fill and stroke in the colour. Outline: no fill, round caps and
 // joins. The caller decides the width written for each case.
 void append_stroke(std::string& out, const GraphicPath& g, std::string_view colour, double filled_width,
@@ -52,13 +32,13 @@ void append_stroke(std::string& out, const GraphicPath& g, std::string_view colo
     out += g.path;
     out += '"';
     if (g.filled) {
-        append_colour(out, "fill", colour);
-        append_colour(out, "stroke", colour);
+        append_raw_attribute(out, "fill", colour);
+        append_raw_attribute(out, "stroke", colour);
         append_number_attribute(out, "stroke-width", filled_width);
         out += "/>";
     } else {
         out += " fill=\"none\"";
-        append_colour(out, "stroke", colour);
+        append_raw_attribute(out, "stroke", colour);
         append_number_attribute(out, "stroke-width", outline_width);
         out += " stroke-linecap=\"round\" stroke-linejoin=\"round\"/>";
     }
@@ -90,7 +70,7 @@ void append_zones(std::string& out, const BoardModel& m, std::string_view key) {
         out += z.path;
         out += '"';
         append_net_attribute(out, z.net);
-        append_colour(out, "fill", copper_layer_colour(z.layer));
+        append_raw_attribute(out, "fill", copper_layer_colour(z.layer));
         out += " fill-opacity=\"0.35\" stroke=\"none\"/>";
     }
 }
@@ -106,8 +86,8 @@ void append_copper(std::string& out, const BoardModel& m, std::string_view layer
         append_number_attribute(out, "y2", t.y2);
         append_number_attribute(out, "stroke-width", t.width);
         append_net_attribute(out, t.net);
-        append_colour(out, "data-layer", t.layer);
-        append_colour(out, "stroke", copper_layer_colour(t.layer));
+        append_raw_attribute(out, "data-layer", t.layer);
+        append_raw_attribute(out, "stroke", copper_layer_colour(t.layer));
         out += " stroke-linecap=\"round\"/>";
     }
     for (const auto& a : m.track_arcs) {
@@ -116,9 +96,9 @@ void append_copper(std::string& out, const BoardModel& m, std::string_view layer
         out += a.path;
         out += '"';
         append_net_attribute(out, a.net);
-        append_colour(out, "data-layer", a.layer);
+        append_raw_attribute(out, "data-layer", a.layer);
         out += " fill=\"none\"";
-        append_colour(out, "stroke", copper_layer_colour(a.layer));
+        append_raw_attribute(out, "stroke", copper_layer_colour(a.layer));
         append_number_attribute(out, "stroke-width", a.width);
         out += " stroke-linecap=\"round\"/>";
     }
@@ -147,7 +127,7 @@ void append_pads(std::string& out, const BoardModel& m, char side) {
         if (!is_on(p, side)) return;
         out += "<g class=\"lumo-pad\"";
         append_pad_identity(out, p, side);
-        append_colour(out, "fill", colour);
+        append_raw_attribute(out, "fill", colour);
         out += '>';
         append_pad_shape(out, p, PadPaint{"", "", colour});
         out += "</g>";
