@@ -234,12 +234,7 @@ void append_walk(Walk& first, Walk&& later) {
         out.footprints.push_back(footprint);
     }
     out.footprint_items.insert(out.footprint_items.end(), more.footprint_items.begin(), more.footprint_items.end());
-    NetTableBuilder& nets = first.nets;
-    for (auto& [number, name] : later.nets.table.nets) nets.table.nets.try_emplace(number, std::move(name));
-    for (auto& [number, name] : later.nets.named) {
-        const auto renumbered = static_cast<std::uint32_t>(nets.table.by_name.size() + 1);
-        if (nets.table.by_name.try_emplace(name, renumbered).second) nets.named.emplace_back(renumbered, std::move(name));
-    }
+    append_net_groups(first.nets, std::move(later.nets));
     first.depth = later.depth;
 }
 

@@ -60,6 +60,13 @@ std::optional<std::pair<std::string_view, std::size_t>> declared_name(std::strin
     return std::pair{text.substr(shape.quote + 1, close - shape.quote - 1), close + 2};
 }
 
+// A net known by its name: numbered after those seen before it, unless its
+// name was seen already.
+void add_name(NetTableBuilder& builder, std::string name) {
+    const auto number = static_cast<std::uint32_t>(builder.table.by_name.size() + 1);
+    if (builder.table.by_name.try_emplace(name, number).second) builder.named.emplace_back(number, std::move(name));
+}
+
 }  // namespace
 
 std::string unescape_net_name(std::string_view name) {
@@ -91,11 +98,14 @@ void add_net_group(NetTableBuilder& builder, std::string_view text, std::size_t 
     PatternMatch m;
     if (at >= builder.names_from && shape.name &&
         field_at(board_patterns().net_ref_name, text, at, m, builder.name_quotes)) {
-        std::string name = unescape_net_name(*m.group(1));
-        const auto number = static_cast<std::uint32_t>(builder.table.by_name.size() + 1);
-        if (builder.table.by_name.try_emplace(name, number).second) builder.named.emplace_back(number, std::move(name));
+        add_name(builder, unescape_net_name(*m.group(1)));
         builder.names_from = at + m.whole().size();
     }
+}
+
+void append_net_groups(NetTableBuilder& builder, NetTableBuilder&& later) {
+    for (auto& [number, name] : later.table.nets) builder.table.nets.try_emplace(number, std::move(name));
+    for (auto& [number, name] : later.named) add_name(builder, std::move(name));
 }
 
 NetTable finish_net_table(NetTableBuilder& builder) {

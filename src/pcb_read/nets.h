@@ -39,6 +39,11 @@ struct NetTableBuilder {
 // Reads the group at `at`, where "(net" stands.
 void add_net_group(NetTableBuilder& builder, std::string_view text, std::size_t at);
 
+// Adds what `later` read from a text that follows the one `builder` read, as
+// if `builder` had read it: declarations of numbers it knows are dropped,
+// names it has not seen are numbered after its own.
+void append_net_groups(NetTableBuilder& builder, NetTableBuilder&& later);
+
 // The table, once every group has been added: the nets known by name only
 // take their numbers where no declaration took them.
 NetTable finish_net_table(NetTableBuilder& builder);
