@@ -86,6 +86,13 @@
     litLayer.setAttribute('viewBox', drawnVb.join(' '));
     var placed = svgChild(litLayer, 'g', 'lumo-placed');
     var shade = svgChild(placed, 'rect', 'lumo-shade');
+    // Something the lasting group always paints: while it has painted content,
+    // copies come and go inside what the browser already sorted into layers.
+    // When the group went from nothing painted to something (or back), the
+    // browser sorted every piece of the page again, 30-50 ms on a big board.
+    var keep = svgChild(placed, 'rect', 'lumo-keep');
+    keep.setAttribute('width', '0.001');
+    keep.setAttribute('height', '0.001');
     // far beyond any view the zoom limits allow, also where a gesture uncovers
     var reach = 60 * Math.max(S.vb0[2], S.vb0[3]);
     [['x', S.vb0[0] - reach], ['y', S.vb0[1] - reach], ['width', 2 * reach], ['height', 2 * reach]]
@@ -237,9 +244,10 @@
   }
 
   // A turned pad is a shape in a group that turns it about the pad's centre
-  // (an oval hole turns itself). In a copy, a circle, and a rectangle or
-  // ellipse turned by quarter turns, are written where the turn puts them and
-  // lose the transform (see the lit layer above).
+  // (an oval hole turns itself). In a copy, the shape is written where the
+  // turn puts it and loses the transform (see the lit layer above): a circle,
+  // or a rectangle or ellipse turned by quarter turns, stays what it is; a
+  // rectangle or ellipse turned by any other angle becomes a path.
   var TURN = /^rotate\(\s*(-?[\d.]+)[\s,]+(-?[\d.]+)[\s,]+(-?[\d.]+)\s*\)$/;
 
   function unturn(el) {
@@ -249,10 +257,12 @@
     if (!m || !shape || (wrapper && (el.attributes.length !== 1 || el.children.length !== 1 || shape.hasAttribute('transform')))) return;
     var degrees = Number(m[1]), q = degrees / 90, quarter = Math.round(q);
     var exact = Math.abs(q - quarter) < 1e-9;
-    if (!exact && shape.localName !== 'circle') return;  // other turns suit only circles
     var turn = exact ? QUARTERS[((quarter % 4) + 4) % 4] : [Math.cos(degrees * Math.PI / 180), Math.sin(degrees * Math.PI / 180)];
-    if (!turnShape(shape, turn[0], turn[1], Number(m[2]), Number(m[3]))) return;
-    if (wrapper) el.parentNode.replaceChild(shape, el); else el.removeAttribute('transform');
+    var turned = exact || shape.localName === 'circle'
+      ? (turnShape(shape, turn[0], turn[1], Number(m[2]), Number(m[3])) ? shape : null)
+      : turnedPath(shape, degrees, turn, Number(m[2]), Number(m[3]));
+    if (!turned) return;
+    if (wrapper || turned !== shape) el.parentNode.replaceChild(turned, el); else el.removeAttribute('transform');
   }
 
   // cos and sin of 0 to 3 quarter turns, exact
@@ -264,16 +274,12 @@
     var rect = shape.localName === 'rect';
     var names = rect ? ['x', 'y', 'width', 'height', 'rx', 'ry'] : ['cx', 'cy', 'rx', 'ry', 'r'];
     if (!rect && shape.localName !== 'circle' && shape.localName !== 'ellipse') return false;
-    var v = {};
-    for (var i = 0; i < names.length; i++) {
-      var text = shape.getAttribute(names[i]);
-      v[names[i]] = text === null ? null : Number(text);
-      if (isNaN(v[names[i]]) || (v[names[i]] === null && i < (rect ? 4 : 2))) return false;
-    }
+    var v = numbers(shape, names, rect ? 4 : 2);
+    if (!v) return false;
     var x = rect ? v.x + v.width / 2 : v.cx, y = rect ? v.y + v.height / 2 : v.cy;
     var tx = cx + (x - cx) * cos - (y - cy) * sin, ty = cy + (x - cx) * sin + (y - cy) * cos;
     var swap = Math.abs(sin) === 1;
-    var put = function (name, value) { if (value !== null) shape.setAttribute(name, String(Math.round(value * 1e6) / 1e6)); };
+    var put = function (name, value) { if (value !== null) shape.setAttribute(name, round(value)); };
     if (swap) {
       shape.removeAttribute('rx');
       shape.removeAttribute('ry');
@@ -292,6 +298,52 @@
     put('height', h);
     return true;
   }
+
+  // A rectangle (rounded or not) or an ellipse turned by `degrees` about
+  // (cx, cy), as a path with the shape's other attributes; null for other shapes.
+  function turnedPath(shape, degrees, turn, cx, cy) {
+    var v = numbers(shape, shape.localName === 'rect' ? ['x', 'y', 'width', 'height', 'rx', 'ry'] : ['cx', 'cy', 'rx', 'ry'], 4);
+    if (!v || (shape.localName !== 'rect' && shape.localName !== 'ellipse')) return null;
+    var at = function (x, y) {
+      var tx = cx + (x - cx) * turn[0] - (y - cy) * turn[1], ty = cy + (x - cx) * turn[1] + (y - cy) * turn[0];
+      return round(tx) + ' ' + round(ty);
+    };
+    var d;
+    if (shape.localName === 'ellipse') {
+      var arc = 'A' + round(v.rx) + ' ' + round(v.ry) + ' ' + degrees + ' 0 1 ';
+      d = 'M' + at(v.cx + v.rx, v.cy) + arc + at(v.cx - v.rx, v.cy) + arc + at(v.cx + v.rx, v.cy) + 'Z';
+    } else {
+      // a rectangle's corner radii as SVG resolves them: one stands for both, at most half a side
+      var rx = Math.min(v.rx !== null ? v.rx : (v.ry || 0), v.width / 2), ry = Math.min(v.ry !== null ? v.ry : (v.rx || 0), v.height / 2);
+      var x0 = v.x, y0 = v.y, x1 = v.x + v.width, y1 = v.y + v.height;
+      var corner = rx > 0 && ry > 0 ? function (x, y) { return 'A' + round(rx) + ' ' + round(ry) + ' ' + degrees + ' 0 1 ' + at(x, y); } : null;
+      d = corner
+        ? 'M' + at(x0 + rx, y0) + 'L' + at(x1 - rx, y0) + corner(x1, y0 + ry) + 'L' + at(x1, y1 - ry) + corner(x1 - rx, y1) +
+          'L' + at(x0 + rx, y1) + corner(x0, y1 - ry) + 'L' + at(x0, y0 + ry) + corner(x0 + rx, y0) + 'Z'
+        : 'M' + at(x0, y0) + 'L' + at(x1, y0) + 'L' + at(x1, y1) + 'L' + at(x0, y1) + 'Z';
+    }
+    var path = document.createElementNS(SVG_NS, 'path');
+    var names = shape.getAttributeNames();
+    for (var i = 0; i < names.length; i++) {
+      if (!has(v, names[i]) && names[i] !== 'transform') path.setAttribute(names[i], shape.getAttribute(names[i]));
+    }
+    path.setAttribute('d', d);
+    return path;
+  }
+
+  // The named attributes of an element as numbers (null where absent); null
+  // when one is not a number or one of the first `required` is missing.
+  function numbers(el, names, required) {
+    var v = {};
+    for (var i = 0; i < names.length; i++) {
+      var text = el.getAttribute(names[i]);
+      v[names[i]] = text === null ? null : Number(text);
+      if (isNaN(v[names[i]]) || (v[names[i]] === null && i < required)) return null;
+    }
+    return v;
+  }
+
+  function round(x) { return String(Math.round(x * 1e6) / 1e6); }
 
   function withoutIdentity(c) {
     var names = c.getAttributeNames();
@@ -315,9 +367,25 @@
     return marks;
   }
 
+  // The chip under the drawing says what is lit. It is written once the lit
+  // drawing has been painted: on a big board, the frame that changes the
+  // chip's text costs 30-50 ms more (the browser sorts every piece of the
+  // page into layers again), which would hold back the lit drawing. Only the
+  // latest wish is written, and only when it changes what the chip shows.
+  var chipWanted = null; // html to show after the next painted frame
+  var chipShown = '';
+
   function setChip(html) {
+    if (chipWanted === null) afterPaint(writeChip);
+    chipWanted = html;
+  }
+
+  function writeChip() {
+    var html = chipWanted;
+    chipWanted = null;
     var chip = $('netchip');
-    if (!chip) return;
+    if (!chip || html === chipShown) return;
+    chipShown = html;
     chip.innerHTML = html;
     chip.style.display = html ? 'block' : 'none';
   }

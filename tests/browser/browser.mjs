@@ -64,6 +64,15 @@ export function writeBoard(dir, name, text) {
   return path;
 }
 
+// What the chip under the drawing says, '' while it is hidden. The viewer
+// writes it once the lit drawing has been painted, so this waits for that.
+export function chipText(page) {
+  return page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(() => {
+    const chip = document.getElementById('netchip');
+    done(chip.style.display === 'block' ? chip.textContent : '');
+  }, 0))));
+}
+
 // Centre of an element in page pixels.
 export async function centre(page, selector) {
   const box = await page.locator(selector).first().boundingBox();

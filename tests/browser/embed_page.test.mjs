@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  launch, workDir, embedPage, writeBoard, run, centre, viewBox, drawingAt, pixelsFrom, openPage, root, corpus,
+  launch, workDir, embedPage, writeBoard, run, centre, viewBox, drawingAt, pixelsFrom, openPage, chipText, root, corpus,
 } from './browser.mjs';
 
 const example = join(root, 'examples', 'demo.kicad_pcb');
@@ -57,13 +57,12 @@ test('a click pins the net, a second unpins it, empty space clears', async () =>
   const page = await open(examplePage);
   const at = await centre(page, pad('R1', '1'));
   await page.mouse.click(at.x, at.y);
-  const chip = page.locator('#netchip');
-  assert.equal(await chip.textContent(), 'net +3V3 · 5 items');  // two pads (J1's through-hole pad in both pad groups), two tracks
+  assert.equal(await chipText(page), 'net +3V3 · 5 items');  // two pads (J1's through-hole pad in both pad groups), two tracks
   assert.equal(await page.locator('#svgbox svg.dim').count(), 1);
   assert.equal(await page.locator('[data-net="2"].hl').count(), 5);
   assert.equal(await page.locator('.netrow.sel').textContent(), '+3V3');
   await page.mouse.click(at.x, at.y);
-  assert.equal(await chip.evaluate((c) => c.style.display), 'none');
+  assert.equal(await chipText(page), '');
   assert.equal(await page.locator('.hl').count(), 0);
   await page.mouse.click(at.x, at.y);
   assert.equal(await page.locator('.hl').count(), 5);
@@ -73,8 +72,13 @@ test('a click pins the net, a second unpins it, empty space clears', async () =>
   assert.equal(await page.locator('#svgbox svg.dim').count(), 0);
   // the net list pins too
   await page.locator('.netrow', { hasText: 'GND' }).click();
-  assert.match(await chip.textContent(), /^net GND · \d+ items$/);
+  assert.match(await chipText(page), /^net GND · \d+ items$/);
   assert.ok(await page.locator('[data-net="1"].hl').count() > 0);
+  // the chip, written after the lit frame, says what the last of several lightings lit
+  await page.evaluate(() => { window.LumoPcb.highlightNet('1'); window.LumoPcb.highlightNet('2'); });
+  assert.equal(await chipText(page), 'net +3V3 · 5 items');
+  await page.evaluate(() => { window.LumoPcb.highlightNet('1'); window.LumoPcb.highlightNet(null); });
+  assert.equal(await chipText(page), '');
 });
 
 test('the bottom side mirrors the board about data-cx', async () => {
@@ -109,33 +113,39 @@ test('lit copies of turned pads cover the drawn pads exactly, on either side', a
       (pad "3" thru_hole oval (at 2 0 90) (size 1.5 3) (drill oval 0.8 1.6) (layers "*.Cu") (net 1 "GND"))
       (pad "4" smd circle (at 5 0 45) (size 1.2 1.2) (layers "F.Cu") (net 1 "GND"))
       (pad "5" smd rect (at 8 0 30) (size 1 2) (layers "F.Cu") (net 1 "GND"))
-      (pad "6" smd roundrect (at 11 0 90) (size 1 2) (drill (offset 0.6 0.3)) (roundrect_rratio 0.2) (layers "F.Cu") (net 1 "GND"))))`);
+      (pad "6" smd roundrect (at 11 0 90) (size 1 2) (drill (offset 0.6 0.3)) (roundrect_rratio 0.2) (layers "F.Cu") (net 1 "GND"))
+      (pad "7" smd roundrect (at 14 0 30) (size 1 2) (roundrect_rratio 0.25) (layers "F.Cu") (net 1 "GND"))
+      (pad "8" smd oval (at 17 0 20) (size 1 2.2) (layers "F.Cu") (net 1 "GND"))))`);
   const page = await open(embedPage(board, dir, 'turned'));
   await page.evaluate(() => window.LumoPcb.highlightNet('1'));
-  // the leaf shapes of each lit pad and of its copies, in screen pixels
+  // Each leaf shape of each lit pad against the copy leaf that matches it
+  // best (the side switch reorders the layers): on a grid over the drawn
+  // leaf, the points it fills and the points the copy fills, compared on
+  // screen. A copy misplaced, sized wrong or turned the wrong way misses some.
   const compare = () => page.evaluate(() => {
-    // a circle by its centre on screen (a turned circle's box is the turned square's)
-    const box = (el) => {
-      if (el.localName !== 'circle') { const r = el.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; }
-      const m = el.getScreenCTM(), x = el.cx.baseVal.value, y = el.cy.baseVal.value;
-      return [m.a * x + m.c * y + m.e, m.b * x + m.d * y + m.f, el.r.baseVal.value * Math.hypot(m.a, m.b)];
-    };
-    const leaves = (el) => [el, ...el.querySelectorAll('*')].filter((e) => e.localName !== 'g').map(box);
     const drawn = [...document.querySelectorAll('#svgbox svg:not(.lumo-lit) .hl')].filter((e) => e.closest('.lumo-pad'));
     const copies = [...document.querySelectorAll('.lumo-copies > g > .lumo-pad')];
-    // each lit pad against the copy that covers it best (the side switch reorders the layers)
-    const gap = (a, b) => (a.length === b.length ? Math.max(...a.map((v, k) => Math.abs(v - b[k]))) : Infinity);
-    const worst = drawn.map((el) => Math.min(...copies.map((c) => gap(leaves(el).flat(), leaves(c).flat()))));
-    return { worst: Math.max(...worst), pads: drawn.length, turned: copies.map((c) => c.querySelectorAll('[transform]').length) };
+    const shapes = (el) => [el, ...el.querySelectorAll('*')].filter((e) => e.localName !== 'g');
+    const copyLeaves = copies.flatMap(shapes);
+    const misses = drawn.flatMap(shapes).map((leaf) => {
+      const b = leaf.getBBox(), m = leaf.getScreenCTM();
+      const grid = [];
+      for (let i = 0; i < 9; i++) for (let j = 0; j < 9; j++) grid.push(new DOMPoint(b.x + b.width * (i + 0.5) / 9, b.y + b.height * (j + 0.5) / 9));
+      return Math.min(...copyLeaves.map((c) => {
+        const toCopy = c.getScreenCTM().inverse().multiply(m);
+        return grid.filter((p) => leaf.isPointInFill(p) !== c.isPointInFill(p.matrixTransform(toCopy))).length;
+      }));
+    });
+    return { misses: Math.max(...misses), pads: drawn.length, turned: copies.map((c) => c.querySelectorAll('[transform]').length) };
   });
   let now = await compare();
-  assert.equal(now.pads, 7, JSON.stringify(now)); // the through-hole pad is drawn on both sides
-  assert.ok(now.worst < 0.5, JSON.stringify(now));
-  // only the pad turned by other than quarter turns keeps its turn; a turned circle needs none
-  assert.deepEqual(now.turned, [0, 0, 0, 0, 0, 1, 0], JSON.stringify(now));
+  assert.equal(now.pads, 9, JSON.stringify(now)); // the through-hole pad is drawn on both sides
+  assert.equal(now.misses, 0, JSON.stringify(now));
+  // no copy keeps a turn: each piece with a transform is one more the browser sorts into layers
+  assert.deepEqual(now.turned, [0, 0, 0, 0, 0, 0, 0, 0, 0], JSON.stringify(now));
   await page.click('.sidebtn[data-side="bottom"]');
   now = await compare();
-  assert.ok(now.worst < 0.5, JSON.stringify(now));
+  assert.equal(now.misses, 0, JSON.stringify(now));
   assert.deepEqual(page.problems, []);
   await page.close();
 });
@@ -306,7 +316,7 @@ test('a narrow window turns the panel into a drawer; Fit and the side switch sta
   await page.fill('#search', 'R1');
   await page.keyboard.press('Enter');
   assert.equal(await page.locator('#layers').isVisible(), false);
-  assert.match(await page.locator('#netchip').textContent(), /^part R1/);
+  assert.match(await chipText(page), /^part R1/);
   await page.setViewportSize({ width: 900, height: 700 });
   assert.ok(await page.locator('#layers').isVisible());
   assert.equal(await page.locator('#drawerbtn').isVisible(), false);
@@ -326,7 +336,7 @@ test('a hostile net name is shown as text and runs nothing', async () => {
   assert.equal(await page.locator('.ci-row').first().textContent(), 'net' + name);
   assert.equal(await page.locator('.ci-ref').textContent(), 'U<1> · pad 1');
   await page.mouse.click(at.x, at.y);
-  assert.equal(await page.locator('#netchip').textContent(), `net ${name} · 2 items`);
+  assert.equal(await chipText(page), `net ${name} · 2 items`);
   assert.equal(await page.locator('img').count(), 0);
   assert.deepEqual(page.problems, []);
 });

@@ -2,7 +2,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { launch, workDir, run, corpus } from './browser.mjs';
+import { launch, workDir, run, chipText, corpus } from './browser.mjs';
 
 let chromium;
 before(async () => { chromium = await launch(); });
@@ -37,7 +37,7 @@ test('clicking a wire of a corpus schematic pins its net and names it in the chi
   await page.mouse.click(at.x, at.y);
   // wires, pins and labels of the net all carry its id
   const count = await page.locator(`#svgbox svg [data-net="${target.net}"]`).count();
-  assert.equal(await page.locator('#netchip').textContent(), `net ${target.name} · ${count} items`);
+  assert.equal(await chipText(page), `net ${target.name} · ${count} items`);
   assert.equal(await page.locator('.netrow.sel').textContent(), target.name);
   assert.deepEqual(problems, []);
 });

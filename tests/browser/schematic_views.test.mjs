@@ -4,7 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { launch, workDir, run, corpus, root, openPage, viewBox } from './browser.mjs';
+import { launch, workDir, run, corpus, root, openPage, viewBox, chipText } from './browser.mjs';
 
 let chromium, pair, hierarchy;
 before(async () => {
@@ -21,13 +21,14 @@ after(async () => { await chromium.close(); });
 const tab = (page, name) => page.click(`#tabs [data-tab="${name}"]`);
 
 // The page's state as the tests read it.
-function seen(page) {
-  return page.evaluate(() => ({
+async function seen(page) {
+  const chip = await chipText(page);
+  return page.evaluate((chip) => ({
     sch: document.body.classList.contains('lumo-sch'),
-    chip: document.getElementById('netchip').textContent,
+    chip,
     stat: document.getElementById('stat').textContent,
     lit: [...document.querySelectorAll('#svgbox svg .hl')].length,
-  }));
+  }), chip);
 }
 
 // The ids, in the view shown, of the net called `name`.

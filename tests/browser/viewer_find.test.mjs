@@ -4,7 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { launch, workDir, embedPage, openPage, viewBox, root, corpus } from './browser.mjs';
+import { launch, workDir, embedPage, openPage, viewBox, chipText, root, corpus } from './browser.mjs';
 
 let chromium;
 let example;
@@ -51,7 +51,7 @@ test('search finds parts by reference, value and part number, and nets; choosing
   assert.deepEqual(found[0], ['Parts', 'R1']);
   await page.keyboard.press('Enter');
   assert.deepEqual(await litRefs(page), ['R1']);
-  assert.match(await page.locator('#netchip').textContent(), /^part R1 · 330R · Resistor_SMD:R_0805_2012Metric$/);
+  assert.match(await chipText(page), /^part R1 · 330R · Resistor_SMD:R_0805_2012Metric$/);
   assert.equal(await page.locator('.lumo-marks rect').count(), 1);
   assert.ok((await viewBox(page))[2] < w0 / 2, 'zoomed in to the part');
   // a value and a part number (mpn and lcsc) light every part that has them
@@ -73,7 +73,7 @@ test('search finds parts by reference, value and part number, and nets; choosing
   const second = nets.findIndex(([, t]) => t === '/SIG/OUT');
   for (let i = 0; i < second; i++) await page.keyboard.press('ArrowDown');
   await page.keyboard.press('Enter');
-  assert.match(await page.locator('#netchip').textContent(), /^net \/SIG\/OUT · \d+ items$/);
+  assert.match(await chipText(page), /^net \/SIG\/OUT · \d+ items$/);
   assert.equal(await page.locator('.netrow.sel').textContent(), '/SIG/OUT');
   assert.deepEqual(await search(page, 'zzzz'), []);
   assert.equal(await page.locator('#results').textContent(), 'nothing found');
@@ -91,7 +91,7 @@ test('on a corpus board net names show their markup and are found in both forms'
   }
   await page.keyboard.press('Enter');
   const count = await page.locator(`#svgbox [data-net="${id}"]`).count();
-  assert.equal(await page.locator('#netchip').textContent(), `net /MR · ${count} items`);
+  assert.equal(await chipText(page), `net /MR · ${count} items`);
   assert.equal(await page.locator(`[data-net="${id}"].hl`).count(), count);
   // an exact reference before its prefixes and substrings; at most 50 results
   const u1 = await search(page, 'u1');
@@ -203,7 +203,7 @@ test('a mount clears the pinned net, the chip, the search and the card', async (
   assert.ok(await page.locator('#results').isVisible());
   await page.evaluate(() => window.LumoPcb.mount(window.__PCB__.svg, window.__PCB__.meta));
   assert.equal(await page.locator('.hl').count(), 0);
-  assert.equal(await page.locator('#netchip').isVisible(), false);
+  assert.equal(await chipText(page), '');
   assert.equal(await page.locator('#search').inputValue(), '');
   assert.equal(await page.locator('#results').isVisible(), false);
   assert.equal(await page.locator('#card').isVisible(), false);

@@ -6,7 +6,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import {
-  launch, workDir, embedPage, openPage, centre, viewBox, drawingAt, pixelsFrom, root, corpus,
+  launch, workDir, embedPage, openPage, centre, viewBox, drawingAt, pixelsFrom, chipText, root, corpus,
 } from './browser.mjs';
 
 let chromium;
@@ -22,7 +22,6 @@ before(async () => {
 after(async () => { await chromium.close(); });
 
 const pad = (ref, number) => `.lumo-pad[data-ref="${ref}"][data-pad="${number}"]`;
-const chip = (page) => page.locator('#netchip').evaluate((c) => (c.style.display === 'none' ? '' : c.textContent));
 
 // Screen points over the board (left of the panel) where: only a zone is
 // hit; a zone is the topmost item with a track of another net beneath; no
@@ -63,7 +62,7 @@ test('a click prefers pads and tracks to zones, a second click on a pour clears,
   await page.mouse.click(at.zone.x, at.zone.y);
   await page.keyboard.press('Escape');
   assert.deepEqual(await lit(), []);
-  assert.equal(await chip(page), '');
+  assert.equal(await chipText(page), '');
   assert.deepEqual(page.problems, []);
   await page.close();
 });
@@ -78,15 +77,15 @@ test('a drag never lights or clears anything', async () => {
     await page.mouse.up();
   };
   await drag(await centre(page, pad('R1', '1')));   // nothing lit: a drag from a pad lights nothing
-  assert.equal(await chip(page), '');
+  assert.equal(await chipText(page), '');
   await page.locator('.netrow', { hasText: 'GND' }).click();
-  const pinned = await chip(page);
+  const pinned = await chipText(page);
   await page.click('#fitbtn');
   await drag(await centre(page, pad('R1', '1')));   // from another net's pad
-  assert.equal(await chip(page), pinned);
+  assert.equal(await chipText(page), pinned);
   await page.click('#fitbtn');
   await drag({ x: 20, y: 400 });                     // from empty space
-  assert.equal(await chip(page), pinned);
+  assert.equal(await chipText(page), pinned);
   // a move within 4 px is still a click
   await page.click('#fitbtn');
   const at = await centre(page, pad('R1', '1'));
@@ -94,7 +93,7 @@ test('a drag never lights or clears anything', async () => {
   await page.mouse.down();
   await page.mouse.move(at.x + 2, at.y + 1);
   await page.mouse.up();
-  assert.match(await chip(page), /^net \+3V3/);
+  assert.match(await chipText(page), /^net \+3V3/);
   await page.close();
 });
 
@@ -113,7 +112,7 @@ test('clicking a pad pins its card, which takes the pointer until Escape or a cl
   assert.ok(await page.evaluate(({ x, y }) => document.getElementById('card').contains(document.elementFromPoint(x, y)), onCard));
   await page.keyboard.press('Escape');
   assert.equal(await card.isVisible(), false);
-  assert.equal(await chip(page), '');
+  assert.equal(await chipText(page), '');
   await page.mouse.click(at.x, at.y);
   assert.ok(await card.isVisible());
   await page.mouse.click(20, 400);
@@ -170,9 +169,9 @@ test('keys zoom about the centre, pan, fit and flip; every control is reached by
   // Enter on a net row pins it; Escape clears
   await page.locator('.netrow', { hasText: 'GND' }).focus();
   await page.keyboard.press('Enter');
-  assert.match(await chip(page), /^net GND/);
+  assert.match(await chipText(page), /^net GND/);
   await page.keyboard.press('Escape');
-  assert.equal(await chip(page), '');
+  assert.equal(await chipText(page), '');
   await page.close();
 });
 
@@ -196,20 +195,20 @@ test('touch: two fingers pinch about their midpoint, one finger pans, a tap clic
   for (let i = 1; i <= 4; i++) await touch('touchMove', [{ x: mid.x - 20 * i, y: mid.y + 10 * i }]);
   await touch('touchEnd', []);
   assert.ok(await pixelsFrom(page, spot, { x: mid.x - 80, y: mid.y + 40 }) < 1);
-  assert.equal(await chip(page), '', 'neither gesture selected anything');
+  assert.equal(await chipText(page), '', 'neither gesture selected anything');
   await viewBox(page);  // the drawing is laid out at rest before the pad is measured
   const at = await centre(page, pad('R1', '1'));
   await touch('touchStart', [at]);
   await touch('touchEnd', []);
-  await page.waitForFunction(() => document.getElementById('netchip').style.display === 'block');
-  assert.match(await chip(page), /^net \+3V3/);
+  await page.waitForFunction(() => document.querySelector('#svgbox svg .hl'));
+  assert.match(await chipText(page), /^net \+3V3/);
   await page.close();
 });
 
 test('the address keeps the view: load with a hash, navigate, reload', async () => {
   let page = await openPage(chromium, example, undefined, '#net=%2B3V3&side=bottom');
   assert.equal(await page.title(), 'demo · lumo-layout-viewer');
-  assert.match(await chip(page), /^net \+3V3 · /);
+  assert.match(await chipText(page), /^net \+3V3 · /);
   assert.equal(await page.locator('.sidebtn.on').textContent(), 'Bottom');
   const entries = await page.evaluate(() => history.length);
   await page.fill('#search', 'R1');
@@ -231,7 +230,7 @@ test('the address keeps the view: load with a hash, navigate, reload', async () 
   await page.reload();
   await page.waitForSelector('#svgbox svg');
   assert.equal(await page.evaluate(() => location.hash), hash);
-  assert.match(await chip(page), /^part R1 /);
+  assert.match(await chipText(page), /^part R1 /);
   (await viewBox(page)).forEach((v, i) => assert.ok(Math.abs(v - view[i]) < 1e-3, `${v} ${view[i]}`));
   // clearing empties the address
   await page.keyboard.press('Escape');
@@ -241,7 +240,7 @@ test('the address keeps the view: load with a hash, navigate, reload', async () 
   // a net named with KiCad markup, by either form; a part on a corpus board
   for (const hash of ['#net=' + encodeURIComponent('/~{MR}'), '#net=/MR', '#ref=U1&side=bottom']) {
     page = await openPage(chromium, glasgow, undefined, hash);
-    assert.match(await chip(page), hash.includes('ref') ? /^part U1 / : /^net \/MR · /, hash);
+    assert.match(await chipText(page), hash.includes('ref') ? /^part U1 / : /^net \/MR · /, hash);
     assert.deepEqual(page.problems, []);
     await page.close();
   }
