@@ -239,9 +239,23 @@
       var inner = copy.getElementsByTagName('*');
       for (var i = 0; i < inner.length; i++) withoutIdentity(inner[i]);
       each(copy.querySelectorAll('[transform]'), unturn);
+      each(copy.querySelectorAll('rect'), unsquare);
     }
     return copy;
   }
+
+  // A square-cornered rectangle in one colour is, to the browser, an opaque
+  // part of its layer, and one that comes or goes makes it sort every piece of
+  // the page into layers again (4 ms of glasgow's lit frame). A copy draws it
+  // as a path, which the browser does not read that way.
+  function unsquare(rect) {
+    var v = numbers(rect, RECT, 4);
+    if (!v || v.rx || v.ry) return;
+    var d = 'M' + round(v.x) + ' ' + round(v.y) + 'h' + round(v.width) + 'v' + round(v.height) + 'h' + round(-v.width) + 'Z';
+    rect.parentNode.replaceChild(asPath(rect, v, d), rect);
+  }
+
+  var RECT = ['x', 'y', 'width', 'height', 'rx', 'ry'];
 
   // A turned pad is a shape in a group that turns it about the pad's centre
   // (an oval hole turns itself). In a copy, the shape is written where the
@@ -272,7 +286,7 @@
   // about (cx, cy), swapping width and height (radii) for an odd quarter turn.
   function turnShape(shape, cos, sin, cx, cy) {
     var rect = shape.localName === 'rect';
-    var names = rect ? ['x', 'y', 'width', 'height', 'rx', 'ry'] : ['cx', 'cy', 'rx', 'ry', 'r'];
+    var names = rect ? RECT : ['cx', 'cy', 'rx', 'ry', 'r'];
     if (!rect && shape.localName !== 'circle' && shape.localName !== 'ellipse') return false;
     var v = numbers(shape, names, rect ? 4 : 2);
     if (!v) return false;
@@ -302,7 +316,7 @@
   // A rectangle (rounded or not) or an ellipse turned by `degrees` about
   // (cx, cy), as a path with the shape's other attributes; null for other shapes.
   function turnedPath(shape, degrees, turn, cx, cy) {
-    var v = numbers(shape, shape.localName === 'rect' ? ['x', 'y', 'width', 'height', 'rx', 'ry'] : ['cx', 'cy', 'rx', 'ry'], 4);
+    var v = numbers(shape, shape.localName === 'rect' ? RECT : ['cx', 'cy', 'rx', 'ry'], 4);
     if (!v || (shape.localName !== 'rect' && shape.localName !== 'ellipse')) return null;
     var at = function (x, y) {
       var tx = cx + (x - cx) * turn[0] - (y - cy) * turn[1], ty = cy + (x - cx) * turn[1] + (y - cy) * turn[0];
@@ -322,6 +336,12 @@
           'L' + at(x0 + rx, y1) + corner(x0, y1 - ry) + 'L' + at(x0, y0 + ry) + corner(x0 + rx, y0) + 'Z'
         : 'M' + at(x0, y0) + 'L' + at(x1, y0) + 'L' + at(x1, y1) + 'L' + at(x0, y1) + 'Z';
     }
+    return asPath(shape, v, d);
+  }
+
+  // A path with outline d and a shape's attributes other than its geometry
+  // (the names in v) and its transform.
+  function asPath(shape, v, d) {
     var path = document.createElementNS(SVG_NS, 'path');
     var names = shape.getAttributeNames();
     for (var i = 0; i < names.length; i++) {

@@ -136,13 +136,18 @@ test('lit copies of turned pads cover the drawn pads exactly, on either side', a
         return grid.filter((p) => leaf.isPointInFill(p) !== c.isPointInFill(p.matrixTransform(toCopy))).length;
       }));
     });
-    return { misses: Math.max(...misses), pads: drawn.length, turned: copies.map((c) => c.querySelectorAll('[transform]').length) };
+    return {
+      misses: Math.max(...misses), pads: drawn.length, turned: copies.map((c) => c.querySelectorAll('[transform]').length),
+      square: copies.filter((c) => [...c.querySelectorAll('rect')].some((r) => !Number(r.getAttribute('rx')) && !Number(r.getAttribute('ry')))).length,
+    };
   });
   let now = await compare();
   assert.equal(now.pads, 9, JSON.stringify(now)); // the through-hole pad is drawn on both sides
   assert.equal(now.misses, 0, JSON.stringify(now));
-  // no copy keeps a turn: each piece with a transform is one more the browser sorts into layers
+  // no copy keeps a turn or a square-cornered rectangle: the browser sorts each piece with a
+  // transform, and each rectangle it reads as opaque, into the page's layers again
   assert.deepEqual(now.turned, [0, 0, 0, 0, 0, 0, 0, 0, 0], JSON.stringify(now));
+  assert.equal(now.square, 0, JSON.stringify(now));
   await page.click('.sidebtn[data-side="bottom"]');
   now = await compare();
   assert.equal(now.misses, 0, JSON.stringify(now));
