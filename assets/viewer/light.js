@@ -261,7 +261,7 @@
   // (an oval hole turns itself). In a copy, the shape is written where the
   // turn puts it and loses the transform (see the lit layer above): a circle,
   // or a rectangle or ellipse turned by quarter turns, stays what it is; a
-  // rectangle or ellipse turned by any other angle becomes a path.
+  // rectangle turned by any other angle becomes a path.
   var TURN = /^rotate\(\s*(-?[\d.]+)[\s,]+(-?[\d.]+)[\s,]+(-?[\d.]+)\s*\)$/;
 
   function unturn(el) {
@@ -313,30 +313,22 @@
     return true;
   }
 
-  // A rectangle (rounded or not) or an ellipse turned by `degrees` about
-  // (cx, cy), as a path with the shape's other attributes; null for other shapes.
+  // A rectangle (rounded or not) turned by `degrees` about (cx, cy), as a
+  // path with the rectangle's other attributes; null for other shapes.
   function turnedPath(shape, degrees, turn, cx, cy) {
-    var v = numbers(shape, shape.localName === 'rect' ? RECT : ['cx', 'cy', 'rx', 'ry'], 4);
-    if (!v || (shape.localName !== 'rect' && shape.localName !== 'ellipse')) return null;
+    var v = shape.localName === 'rect' ? numbers(shape, RECT, 4) : null;
+    if (!v) return null;
     var at = function (x, y) {
       var tx = cx + (x - cx) * turn[0] - (y - cy) * turn[1], ty = cy + (x - cx) * turn[1] + (y - cy) * turn[0];
       return round(tx) + ' ' + round(ty);
     };
-    var d;
-    if (shape.localName === 'ellipse') {
-      var arc = 'A' + round(v.rx) + ' ' + round(v.ry) + ' ' + degrees + ' 0 1 ';
-      d = 'M' + at(v.cx + v.rx, v.cy) + arc + at(v.cx - v.rx, v.cy) + arc + at(v.cx + v.rx, v.cy) + 'Z';
-    } else {
-      // a rectangle's corner radii as SVG resolves them: one stands for both, at most half a side
-      var rx = Math.min(v.rx !== null ? v.rx : (v.ry || 0), v.width / 2), ry = Math.min(v.ry !== null ? v.ry : (v.rx || 0), v.height / 2);
-      var x0 = v.x, y0 = v.y, x1 = v.x + v.width, y1 = v.y + v.height;
-      var corner = rx > 0 && ry > 0 ? function (x, y) { return 'A' + round(rx) + ' ' + round(ry) + ' ' + degrees + ' 0 1 ' + at(x, y); } : null;
-      d = corner
-        ? 'M' + at(x0 + rx, y0) + 'L' + at(x1 - rx, y0) + corner(x1, y0 + ry) + 'L' + at(x1, y1 - ry) + corner(x1 - rx, y1) +
-          'L' + at(x0 + rx, y1) + corner(x0, y1 - ry) + 'L' + at(x0, y0 + ry) + corner(x0 + rx, y0) + 'Z'
-        : 'M' + at(x0, y0) + 'L' + at(x1, y0) + 'L' + at(x1, y1) + 'L' + at(x0, y1) + 'Z';
-    }
-    return asPath(shape, v, d);
+    // the corner radii as SVG resolves them: one stands for both, at most half a side
+    var rx = Math.min(v.rx !== null ? v.rx : (v.ry || 0), v.width / 2), ry = Math.min(v.ry !== null ? v.ry : (v.rx || 0), v.height / 2);
+    var x0 = v.x, y0 = v.y, x1 = v.x + v.width, y1 = v.y + v.height;
+    if (!(rx > 0 && ry > 0)) return asPath(shape, v, 'M' + at(x0, y0) + 'L' + at(x1, y0) + 'L' + at(x1, y1) + 'L' + at(x0, y1) + 'Z');
+    var corner = function (x, y) { return 'A' + round(rx) + ' ' + round(ry) + ' ' + degrees + ' 0 1 ' + at(x, y); };
+    return asPath(shape, v, 'M' + at(x0 + rx, y0) + 'L' + at(x1 - rx, y0) + corner(x1, y0 + ry) + 'L' + at(x1, y1 - ry) +
+      corner(x1 - rx, y1) + 'L' + at(x0 + rx, y1) + corner(x0, y1 - ry) + 'L' + at(x0, y0 + ry) + corner(x0 + rx, y0) + 'Z');
   }
 
   // A path with outline d and a shape's attributes other than its geometry

@@ -115,7 +115,8 @@ test('lit copies of turned pads cover the drawn pads exactly, on either side', a
       (pad "5" smd rect (at 8 0 30) (size 1 2) (layers "F.Cu") (net 1 "GND"))
       (pad "6" smd roundrect (at 11 0 90) (size 1 2) (drill (offset 0.6 0.3)) (roundrect_rratio 0.2) (layers "F.Cu") (net 1 "GND"))
       (pad "7" smd roundrect (at 14 0 30) (size 1 2) (roundrect_rratio 0.25) (layers "F.Cu") (net 1 "GND"))
-      (pad "8" smd oval (at 17 0 20) (size 1 2.2) (layers "F.Cu") (net 1 "GND"))))`);
+      (pad "8" smd oval (at 17 0 20) (size 1 2.2) (layers "F.Cu") (net 1 "GND"))
+      (pad "9" thru_hole oval (at 20 0 30) (size 1.5 3) (drill oval 0.8 1.6) (layers "*.Cu") (net 1 "GND"))))`);
   const page = await open(embedPage(board, dir, 'turned'));
   await page.evaluate(() => window.LumoPcb.highlightNet('1'));
   // Each leaf shape of each lit pad against the copy leaf that matches it
@@ -142,11 +143,11 @@ test('lit copies of turned pads cover the drawn pads exactly, on either side', a
     };
   });
   let now = await compare();
-  assert.equal(now.pads, 9, JSON.stringify(now)); // the through-hole pad is drawn on both sides
+  assert.equal(now.pads, 11, JSON.stringify(now)); // the through-hole pads are drawn on both sides
   assert.equal(now.misses, 0, JSON.stringify(now));
   // no copy keeps a turn or a square-cornered rectangle: the browser sorts each piece with a
   // transform, and each rectangle it reads as opaque, into the page's layers again
-  assert.deepEqual(now.turned, [0, 0, 0, 0, 0, 0, 0, 0, 0], JSON.stringify(now));
+  assert.deepEqual(now.turned, new Array(11).fill(0), JSON.stringify(now));
   assert.equal(now.square, 0, JSON.stringify(now));
   await page.click('.sidebtn[data-side="bottom"]');
   now = await compare();
