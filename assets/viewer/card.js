@@ -41,12 +41,39 @@
       cx, cy);
   }
 
+  // The pad, via or symbol whose card is shown while the pointer stays on it:
+  // moving over it only moves the card, by a transform held by an animation
+  // that stands still (see the view). Writing the card again, or moving it by
+  // its style, would cost a big board 30 ms a move: the browser would sort
+  // every piece of the page into layers again.
+  var cardFor = null;
+  var cardAt = null;   // the pointer position the card was placed for
+  var cardHold = null; // the animation that moves it from there
+
+  function followPointer(card, cx, cy) {
+    var frames = [{ transform: 'translate(' + (cx - cardAt[0]) + 'px, ' + (cy - cardAt[1]) + 'px)' }];
+    frames.push(frames[0]);
+    if (cardHold) cardHold.effect.setKeyframes(frames);
+    else cardHold = card.animate(frames, { duration: HOLD_MS, fill: 'forwards' });
+  }
+
+  function releaseCard() {
+    if (cardHold) cardHold.cancel();
+    cardHold = null;
+  }
+
   // The card for what is under the pointer, unless a card is pinned.
   function hoverCard(target, cx, cy) {
     if (cardPinned) return;
     var pad = target.closest('.lumo-pad');
     var via = pad ? null : target.closest('.lumo-via');
     var symbol = pad || via ? null : symbolOf(target);
+    var card = $('card');
+    if (card && cardFor && cardFor === (pad || via || symbol)) {
+      followPointer(card, cx, cy);
+      return;
+    }
+    cardFor = pad || via || symbol;
     unmarkHover();
     if (symbol) {
       symbolCard(symbol, cx, cy);
@@ -79,10 +106,15 @@
 
   function hideCard() {
     var card = $('card');
-    if (card && !cardPinned) card.style.display = 'none';
+    if (!card || cardPinned) return;
+    card.style.display = 'none';
+    cardFor = null;
+    releaseCard();
   }
 
   function placeCard(card, cx, cy) {
+    releaseCard();
+    cardAt = [cx, cy];
     var w = card.offsetWidth, h = card.offsetHeight;
     var x = cx + CARD_OFFSET, y = cy + CARD_OFFSET;
     if (x + w > window.innerWidth) x = cx - w - CARD_OFFSET;

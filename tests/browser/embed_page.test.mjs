@@ -40,6 +40,12 @@ test('hovering a pad shows its card, in embed mode without enrichment', async ()
   const stroke = (selector) => page.locator(selector).evaluate((shape) => getComputedStyle(shape).stroke);
   assert.equal(await stroke('#svgbox svg.lumo-lit .lumo-hover > .lumo-pad:not([data-ref]) > *'), 'rgb(255, 255, 255)');
   assert.equal(await stroke(pad('R1', '1') + ' > *'), 'none');
+  // moving on the same pad moves its card and leaves what it shows as it is
+  const before = await card.evaluate((c) => { window.__shown = c.firstElementChild; const r = c.getBoundingClientRect(); return [r.left, r.top]; });
+  await page.mouse.move(at.x + 2, at.y + 1);
+  assert.deepEqual(await card.evaluate((c) => { const r = c.getBoundingClientRect(); return [r.left, r.top, c.firstElementChild === window.__shown]; }),
+    [before[0] + 2, before[1] + 1, true]);
+  assert.equal(await page.locator('.lumo-hover').count(), 1);
   // a back pad, a via, then empty board
   await page.mouse.move(...Object.values(await centre(page, pad('Q1', '3'))));
   assert.match(await card.locator('.ci-row').nth(1).textContent(), / · rect · bottom$/);
@@ -50,6 +56,10 @@ test('hovering a pad shows its card, in embed mode without enrichment', async ()
   assert.equal(await card.evaluate((c) => c.style.display), 'none');
   assert.equal(await page.locator('.pad-hl').count(), 0);
   assert.equal(await page.locator('.lumo-hover').count(), 0);
+  // back on the via after leaving it: its card shows again
+  await page.mouse.move(...Object.values(await centre(page, '.lumo-via[data-net="1"]')));
+  assert.equal(await card.evaluate((c) => c.style.display), 'block');
+  assert.equal(await page.locator('.lumo-hover').count(), 1);
   assert.deepEqual(page.problems, []);
 });
 
