@@ -51,10 +51,7 @@
   var cardHold = null; // the animation that moves it from there
 
   function followPointer(card, cx, cy) {
-    var frames = [{ transform: 'translate(' + (cx - cardAt[0]) + 'px, ' + (cy - cardAt[1]) + 'px)' }];
-    frames.push(frames[0]);
-    if (cardHold) cardHold.effect.setKeyframes(frames);
-    else cardHold = card.animate(frames, { duration: HOLD_MS, fill: 'forwards' });
+    cardHold = holdTransform(card, cardHold, 'translate(' + (cx - cardAt[0]) + 'px, ' + (cy - cardAt[1]) + 'px)');
   }
 
   function releaseCard() {

@@ -250,9 +250,7 @@
   // as a path, which the browser does not read that way.
   function unsquare(rect) {
     var v = numbers(rect, RECT, 4);
-    if (!v || v.rx || v.ry) return;
-    var d = 'M' + round(v.x) + ' ' + round(v.y) + 'h' + round(v.width) + 'v' + round(v.height) + 'h' + round(-v.width) + 'Z';
-    rect.parentNode.replaceChild(asPath(rect, v, d), rect);
+    if (v && !v.rx && !v.ry) rect.parentNode.replaceChild(turnedPath(rect, 0, QUARTERS[0], 0, 0), rect);
   }
 
   var RECT = ['x', 'y', 'width', 'height', 'rx', 'ry'];
@@ -290,8 +288,8 @@
     if (!rect && shape.localName !== 'circle' && shape.localName !== 'ellipse') return false;
     var v = numbers(shape, names, rect ? 4 : 2);
     if (!v) return false;
-    var x = rect ? v.x + v.width / 2 : v.cx, y = rect ? v.y + v.height / 2 : v.cy;
-    var tx = cx + (x - cx) * cos - (y - cy) * sin, ty = cy + (x - cx) * sin + (y - cy) * cos;
+    var t = turnPoint(rect ? v.x + v.width / 2 : v.cx, rect ? v.y + v.height / 2 : v.cy, [cos, sin], cx, cy);
+    var tx = t[0], ty = t[1];
     var swap = Math.abs(sin) === 1;
     var put = function (name, value) { if (value !== null) shape.setAttribute(name, round(value)); };
     if (swap) {
@@ -313,14 +311,19 @@
     return true;
   }
 
+  // The point (x, y) turned by `turn` ([cos, sin]) about (cx, cy).
+  function turnPoint(x, y, turn, cx, cy) {
+    return [cx + (x - cx) * turn[0] - (y - cy) * turn[1], cy + (x - cx) * turn[1] + (y - cy) * turn[0]];
+  }
+
   // A rectangle (rounded or not) turned by `degrees` about (cx, cy), as a
   // path with the rectangle's other attributes; null for other shapes.
   function turnedPath(shape, degrees, turn, cx, cy) {
     var v = shape.localName === 'rect' ? numbers(shape, RECT, 4) : null;
     if (!v) return null;
     var at = function (x, y) {
-      var tx = cx + (x - cx) * turn[0] - (y - cy) * turn[1], ty = cy + (x - cx) * turn[1] + (y - cy) * turn[0];
-      return round(tx) + ' ' + round(ty);
+      var t = turnPoint(x, y, turn, cx, cy);
+      return round(t[0]) + ' ' + round(t[1]);
     };
     // the corner radii as SVG resolves them: one stands for both, at most half a side
     var rx = Math.min(v.rx !== null ? v.rx : (v.ry || 0), v.width / 2), ry = Math.min(v.ry !== null ? v.ry : (v.rx || 0), v.height / 2);

@@ -49,17 +49,28 @@
     var g = measuredGeometry(), k = drawnVb[2] / S.vb[2];
     var tx = (g.ox - g.left) * (1 - k) + (drawnVb[0] - S.vb[0]) * g.s * k;
     var ty = (g.oy - g.top) * (1 - k) + (drawnVb[1] - S.vb[1]) * g.s * k;
-    var frames = [{ transform: 'translate(' + tx + 'px, ' + ty + 'px) scale(' + k + ')' }];
-    frames.push(frames[0]);
+    var transform = 'translate(' + tx + 'px, ' + ty + 'px) scale(' + k + ')';
     viewLayers().forEach(function (el) {
       var h = held.filter(function (x) { return x[0] === el; })[0];
-      if (h) h[1].effect.setKeyframes(frames);
-      else held.push([el, el.animate(frames, { duration: HOLD_MS, fill: 'forwards' })]);
+      if (h) holdTransform(el, h[1], transform);
+      else held.push([el, holdTransform(el, null, transform)]);
     });
     S.svg.classList.add('lumo-moving');
   }
 
-  var HOLD_MS = 1e9; // longer than any gesture
+  // Holds an element at a CSS transform by an animation that stands still:
+  // `animation`, the one holding it so far, gets new frames, or a new one
+  // starts. Returns the animation; cancelling it lets the element go.
+  function holdTransform(el, animation, transform) {
+    var frames = [{ transform: transform }, { transform: transform }];
+    if (animation) {
+      animation.effect.setKeyframes(frames);
+      return animation;
+    }
+    return el.animate(frames, { duration: HOLD_MS, fill: 'forwards' });
+  }
+
+  var HOLD_MS = 1e9; // longer than any gesture or hover
 
   // Lays the drawing out sharp a moment after the last wheel notch.
   function drawSoon() {
