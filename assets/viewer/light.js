@@ -123,7 +123,7 @@
         parent = el.parentNode;
         group = shown(parent) ? copies.appendChild(placedGroup(toPlaced.multiply(parent.getScreenCTM()))) : null;
       }
-      if (group) group.appendChild(keptCopy(el));
+      if (group) keptCopies(el).forEach(function (copy) { group.appendChild(copy); });
     }
     litParts.copies.replaceChildren(copies);
     // boxes around parts on a board; a schematic's parts are lit without
@@ -192,10 +192,31 @@
 
   // The drawing's items never change once mounted, so a net lit again (as
   // the pointer moves back over it) reuses the copies made the first time.
-  function keptCopy(el) {
-    var copy = copyOf.get(el);
-    if (!copy) copyOf.set(el, copy = litCopy(el));
-    return copy;
+  function keptCopies(el) {
+    var copies = copyOf.get(el);
+    if (!copies) copyOf.set(el, copies = unwrapped(litCopy(el)));
+    return copies;
+  }
+
+  // A pad or via is copied as its shapes without their group, which the
+  // copy does not need: a third fewer elements for the browser to style in
+  // the frame that lights a busy net. Each shape takes what it had from the
+  // group: its colour, or an overlay's highlight colour. Any other copy
+  // stays as it is.
+  var GROUP_PAINT = ['fill', 'style'];
+
+  function unwrapped(copy) {
+    var unwrap = copy.localName === 'g' && !copy.hasAttribute('transform') &&
+      (copy.classList.contains('lumo-pad') || copy.classList.contains('lumo-via'));
+    if (!unwrap) return [copy];
+    var shapes = Array.prototype.slice.call(copy.children);
+    shapes.forEach(function (shape) {
+      GROUP_PAINT.forEach(function (name) {
+        var value = copy.getAttribute(name);
+        if (value !== null && !shape.hasAttribute(name)) shape.setAttribute(name, value);
+      });
+    });
+    return shapes;
   }
 
   // The copies of the busiest nets' items (a ground net has hundreds) are made
@@ -214,7 +235,7 @@
     var next = 0;
     function work(deadline) {
       if (S.svg !== svg) return;  // another board has been mounted since
-      do keptCopy(queue[next++]); while (next < queue.length && deadline.timeRemaining() > 1);
+      do keptCopies(queue[next++]); while (next < queue.length && deadline.timeRemaining() > 1);
       if (next < queue.length) whenIdle(work);
     }
     if (queue.length) whenIdle(work);

@@ -135,7 +135,7 @@ test('lit copies of turned pads cover the drawn pads exactly, on either side', a
   // screen. A copy misplaced, sized wrong or turned the wrong way misses some.
   const compare = () => page.evaluate(() => {
     const drawn = [...document.querySelectorAll('#svgbox svg:not(.lumo-lit) .hl')].filter((e) => e.closest('.lumo-pad'));
-    const copies = [...document.querySelectorAll('.lumo-copies > g > .lumo-pad')];
+    const copies = [...document.querySelectorAll('.lumo-copies > g > *')];
     const shapes = (el) => [el, ...el.querySelectorAll('*')].filter((e) => e.localName !== 'g');
     const copyLeaves = copies.flatMap(shapes);
     const misses = drawn.flatMap(shapes).map((leaf) => {
@@ -148,8 +148,12 @@ test('lit copies of turned pads cover the drawn pads exactly, on either side', a
       }));
     });
     return {
-      misses: Math.max(...misses), pads: drawn.length, turned: copies.map((c) => c.querySelectorAll('[transform]').length),
-      square: copies.filter((c) => [...c.querySelectorAll('rect')].some((r) => !Number(r.getAttribute('rx')) && !Number(r.getAttribute('ry')))).length,
+      misses: Math.max(...misses), pads: drawn.length, copies: copies.length,
+      turned: copyLeaves.filter((c) => {
+        for (let e = c; !e.matches('.lumo-copies > g'); e = e.parentNode) if (e.hasAttribute('transform')) return true;
+        return false;
+      }).length,
+      square: copyLeaves.filter((c) => c.localName === 'rect' && !Number(c.getAttribute('rx')) && !Number(c.getAttribute('ry'))).length,
     };
   });
   let now = await compare();
@@ -157,11 +161,36 @@ test('lit copies of turned pads cover the drawn pads exactly, on either side', a
   assert.equal(now.misses, 0, JSON.stringify(now));
   // no copy keeps a turn or a square-cornered rectangle: the browser sorts each piece with a
   // transform, and each rectangle it reads as opaque, into the page's layers again
-  assert.deepEqual(now.turned, new Array(11).fill(0), JSON.stringify(now));
+  // each pad is copied as its one shape, without its group
+  assert.equal(now.copies, 11, JSON.stringify(now));
+  assert.equal(now.turned, 0, JSON.stringify(now));
   assert.equal(now.square, 0, JSON.stringify(now));
   await page.click('.sidebtn[data-side="bottom"]');
   now = await compare();
   assert.equal(now.misses, 0, JSON.stringify(now));
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+test('the copies of an exported drawing\'s pads, vias and tracks take their highlight colours', async () => {
+  const page = await open(examplePage);
+  // the overlay an exported drawing carries: transparent items with their highlight colour in --hlc
+  await page.evaluate(() => window.LumoPcb.mount('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 10">' +
+    '<g class="lumo-flip" data-cx="10"><g class="lumo-layer-copperF"><path d="M0 0L1 1" stroke="#c83434"/></g>' +
+    '<g class="lumo-overlay"><line class="ov-trace" x1="1" y1="5" x2="9" y2="5" stroke-width="0.5" data-net="1" ' +
+    'stroke="transparent" stroke-linecap="round" style="--hlc:#c83434"/>' +
+    '<g class="lumo-via" data-net="1" style="--hlc:#c9924a"><circle class="pad-body" cx="10" cy="5" r="0.6" fill="transparent"/>' +
+    '<circle class="pad-hole" cx="10" cy="5" r="0.3" fill="transparent" pointer-events="none"/></g>' +
+    '<g class="lumo-pad" data-net="1" data-ref="U1" data-pad="1" data-side="F" style="--hlc:#4d7fc4">' +
+    '<rect class="pad-body" x="12" y="4" width="2" height="2" fill="transparent"/></g></g></g></svg>',
+  { net_names: { 1: 'GND' }, components: [] }));
+  await page.evaluate(() => window.LumoPcb.highlightNet('1'));
+  const paint = await page.evaluate(() => [...document.querySelectorAll('.lumo-copies > g > *')].map((c) => {
+    const style = getComputedStyle(c);
+    return `${c.localName}.${c.getAttribute('class')} ${c.localName === 'line' ? style.stroke : style.fill}`;
+  }));
+  assert.deepEqual(paint, ['line.ov-trace rgb(200, 52, 52)', 'circle.pad-body rgb(201, 146, 74)',
+    'circle.pad-hole rgb(22, 27, 34)', 'path.pad-body rgb(77, 127, 196)']);
   assert.deepEqual(page.problems, []);
   await page.close();
 });
