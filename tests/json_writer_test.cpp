@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "common/json_writer.h"
 #include "pcb_draw/board_meta.h"
@@ -29,6 +33,41 @@ TEST(JsonFloat, ShortestFormWithPointZeroAndSignedExponent) {
         {std::numeric_limits<double>::quiet_NaN(), "null"}, {-std::numeric_limits<double>::infinity(), "null"},
     };
     for (const auto& c : cases) EXPECT_EQ(float_text(c.value), c.text);
+}
+
+// The shortest text by the library alone, as the writer gave it for every
+// value before board millimetres took a quicker way.
+std::string library_float_text(double v) {
+    char buffer[64];
+    const double magnitude = std::fabs(v);
+    const bool scientific = magnitude != 0 && (magnitude < 1e-5 || magnitude >= 1e16);
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, v,
+                                    scientific ? std::chars_format::scientific : std::chars_format::fixed).ptr;
+    std::string text(buffer, static_cast<std::size_t>(end - buffer));
+    if (!scientific && text.find('.') == std::string::npos) text += ".0";
+    return text;
+}
+
+TEST(JsonFloat, MillimetresWrittenAsTheLibraryWritesThem) {
+    // decimals of up to three places, near them, and halfway between, over the range the quick
+    // way takes and past it; the library's text, when not scientific, is the writer's
+    std::mt19937_64 random(7);
+    std::vector<double> values = {0.001, -0.001, 0.0005, 999999999999.999, 1e12, -1e12, 1e11 + 0.125, 4503599627.370496};
+    for (int i = 0; i < 200000; ++i) {
+        const double scale = std::pow(10.0, static_cast<int>(random() % 16) - 3);
+        const double thousandths = std::round(std::uniform_real_distribution<double>(-1, 1)(random) * scale * 1000);
+        const double decimal = thousandths / 1000;
+        values.push_back(decimal);
+        values.push_back(std::nextafter(decimal, 1e300));
+        values.push_back(std::nextafter(decimal, -1e300));
+        values.push_back((thousandths + 0.5) / 1000);
+        values.push_back(decimal * 1.1);
+    }
+    for (const double v : values) {
+        const std::string expected = library_float_text(v);
+        if (expected.find('e') != std::string::npos) continue;  // exponents are rewritten; tested above
+        ASSERT_EQ(float_text(v), expected) << std::hexfloat << v;
+    }
 }
 
 TEST(JsonString, StandardEscapesAndRawUtf8) {

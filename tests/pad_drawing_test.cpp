@@ -16,15 +16,19 @@ Pad pad(std::string shape, double w, double h) {
                .width = w, .height = h, .net = 3};
 }
 
-std::string shape_of(const Pad& p) {
+std::string shape_of(const Pad& p, const PadPaint& paint = {"", "", "#c83434"}) {
     std::string out;
-    append_pad_shape(out, p, PadPaint{"", "", "#c83434"});
+    SvgBuffer to(out);
+    append_pad_shape(to, p, paint);
+    to.flush();
     return out;
 }
 
 std::string hole_of(const Pad& p) {
     std::string out;
-    append_pad_hole(out, p, "", "");
+    SvgBuffer to(out);
+    append_pad_hole(to, p, "", "");
+    to.flush();
     return out;
 }
 
@@ -91,9 +95,7 @@ TEST(PadShape, EachShapeAsKiCadDrawsIt) {
 TEST(PadShape, OverlayPaintGoesOnEveryElement) {
     Pad custom = pad("custom", 1, 1);
     custom.primitives = {{"M1 Z", 0, true, {}}, {"M2", 0.2, false, {}}};
-    std::string out;
-    append_pad_shape(out, custom, PadPaint{" class=\"pad-body\"", " fill=\"transparent\"", "transparent"});
-    EXPECT_EQ(out,
+    EXPECT_EQ(shape_of(custom, PadPaint{" class=\"pad-body\"", " fill=\"transparent\"", "transparent"}),
               R"(<circle class="pad-body" cx="10.000" cy="20.000" r="0.500" fill="transparent"/>)"
               R"(<path class="pad-body" d="M1 Z" fill="transparent"/>)"
               R"(<path class="pad-body" d="M2" fill="none" stroke="transparent" stroke-width="0.200" stroke-linecap="round" )"

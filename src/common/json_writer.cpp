@@ -26,6 +26,21 @@ void append_scientific(std::string& out, double value) {
     out.append(digits);
 }
 
+// Most numbers of the metadata are board millimetres of at most three
+// decimals. When the double is the one nearest to such a decimal, that
+// decimal without its trailing zeros is its shortest exact text: any shorter
+// decimal also has at most three decimals, so it lies at least 0.001 away,
+// more than the spacing of doubles below 1e12. False for any other value.
+bool append_millimetres(std::string& out, double value) {
+    if (!(std::fabs(value) < 1e12) || std::nearbyint(value * 1000.0) / 1000.0 != value) return false;
+    char buffer[kShortFixed3Size];
+    const char* end = write_short_fixed3(buffer, value);
+    while (end[-1] == '0') --end;  // the three decimals end it, so this stops at the point
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
+    if (end[-1] == '.') out += '0';
+    return true;
+}
+
 }  // namespace
 
 void append_json_float(std::string& out, double value) {
@@ -33,6 +48,7 @@ void append_json_float(std::string& out, double value) {
         out += "null";
         return;
     }
+    if (append_millimetres(out, value)) return;
     const double magnitude = std::fabs(value);
     if (magnitude != 0 && (magnitude < 1e-5 || magnitude >= 1e16)) {
         append_scientific(out, value);

@@ -79,13 +79,14 @@ void append_vias(std::string& out, const BoardModel& m) {
    once per pad, on its own side, bottom up */
 void append_pads(std::string& out, const BoardModel& m) {
     static constexpr PadPaint kTransparent{" class=\"pad-body\"", " fill=\"transparent\"", "transparent"};
+    SvgBuffer to(out);
     for_each_pad_bottom_up(m.pads, [&](const Pad& p) {
-        out += "<g class=\"lumo-pad\"";
-        append_pad_identity(out, p, p.side);
-        out += p.side == 'B' ? " style=\"--hlc:#4d7fc4\">" : " style=\"--hlc:#c83434\">";
-        append_pad_shape(out, p, kTransparent);
-        if (pad_has_hole(p)) append_pad_hole(out, p, " class=\"pad-hole\"", " fill=\"transparent\" pointer-events=\"none\"");
-        out += "</g>";
+        to.text("<g class=\"lumo-pad\"");
+        append_pad_identity(to, p, p.side);
+        to.text(p.side == 'B' ? " style=\"--hlc:#4d7fc4\">" : " style=\"--hlc:#c83434\">");
+        append_pad_shape(to, p, kTransparent);
+        if (pad_has_hole(p)) append_pad_hole(to, p, " class=\"pad-hole\"", " fill=\"transparent\" pointer-events=\"none\"");
+        to.text("</g>");
     });
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/svg_buffer.h"
 #include "pcb_read/board_model.h"
 
 namespace lumo {
@@ -32,11 +33,11 @@ struct PadPaint {
 //                       <path> per primitive: filled ones in the fill, widths and
 //                       lines stroked in `line` with round caps and joins
 //   anything else       <rect>
-void append_pad_shape(std::string& out, const Pad& pad, const PadPaint& paint);
+void append_pad_shape(SvgBuffer& to, const Pad& pad, const PadPaint& paint);
 
 // The identity attributes of a pad group: data-net, data-ref, data-pad,
 // data-size ("w×h"), data-shape and data-side (`side`), texts escaped.
-void append_pad_identity(std::string& out, const Pad& pad, char side);
+void append_pad_identity(SvgBuffer& to, const Pad& pad, char side);
 
 // Calls `visit` with the pads in drawing order: those without outer copper
 // first, beneath the others, each part in file order.
@@ -53,6 +54,6 @@ bool pad_has_hole(const Pad& pad);
 // The hole at the pad's position: a <circle> when round, else the slot as a
 // <rect> rounded by its smaller half size, turned with the pad. `lead` goes
 // right after the element name, `tail` right before "/>".
-void append_pad_hole(std::string& out, const Pad& pad, std::string_view lead, std::string_view tail);
+void append_pad_hole(SvgBuffer& to, const Pad& pad, std::string_view lead, std::string_view tail);
 
 }  // namespace lumo

@@ -12,6 +12,7 @@
 #include "common/copper_colour.h"
 #include "common/huge_pages.h"
 #include "common/svg_attributes.h"
+#include "common/svg_buffer.h"
 #include "pcb_draw/board_text.h"
 #include "pcb_draw/pad_geometry.h"
 
@@ -26,32 +27,35 @@ void open_group(std::string& out, std::string_view key) {
 
 // Filled: fill and stroke in the colour. Outline: no fill, round caps and
 // joins. The caller decides the width written for each case.
-void append_stroke(std::string& out, const GraphicPath& g, std::string_view colour, double filled_width,
+void append_stroke(SvgBuffer& to, const GraphicPath& g, std::string_view colour, double filled_width,
                    double outline_width) {
-    out += "<path d=\"";
-    out += g.path;
-    out += '"';
+    to.text("<path d=\"");
+    to.text(g.path);
     if (g.filled) {
-        append_raw_attribute(out, "fill", colour);
-        append_raw_attribute(out, "stroke", colour);
-        append_number_attribute(out, "stroke-width", filled_width);
-        out += "/>";
+        to.text("\" fill=\"");
+        to.text(colour);
+        to.text("\" stroke=\"");
+        to.text(colour);
+        to.number("\" stroke-width=\"", filled_width);
+        to.text("\"/>");
     } else {
-        out += " fill=\"none\"";
-        append_raw_attribute(out, "stroke", colour);
-        append_number_attribute(out, "stroke-width", outline_width);
-        out += " stroke-linecap=\"round\" stroke-linejoin=\"round\"/>";
+        to.text("\" fill=\"none\" stroke=\"");
+        to.text(colour);
+        to.number("\" stroke-width=\"", outline_width);
+        to.text("\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>");
     }
 }
 
 void append_fab_strokes(std::string& out, const std::vector<GraphicPath>& list, std::string_view colour) {
-    for (const auto& g : list) append_stroke(out, g, colour, std::fmax(g.width, 0.1), std::fmax(g.width, 0.08));
+    SvgBuffer to(out);
+    for (const auto& g : list) append_stroke(to, g, colour, std::fmax(g.width, 0.1), std::fmax(g.width, 0.08));
 }
 
 void append_silk_strokes(std::string& out, const std::vector<GraphicPath>& list, std::string_view colour) {
+    SvgBuffer to(out);
     for (const auto& g : list) {
         const double w = std::clamp(g.width > 0 ? g.width : 0.1, 0.08, 0.12);
-        append_stroke(out, g, colour, w, w);
+        append_stroke(to, g, colour, w, w);
     }
 }
 
@@ -75,45 +79,39 @@ void append_zones(std::string& out, const BoardModel& m, std::string_view key) {
     }
 }
 
-/* <line x1=… stroke-width=… data-net=… data-layer="F.Cu" stroke=… stroke-linecap="round"/>, then arcs */
+/* <line x1=… stroke-width=… data-net=… data-layer="F.Cu" stroke=… stroke-linecap="round"/>, then arcs.
+   A big board has tens of thousands, written through one buffer. */
 void append_copper(std::string& out, const BoardModel& m, std::string_view layer) {
+    const std::string_view colour = copper_layer_colour(layer);
+    SvgBuffer to(out);
     for (const auto& t : m.tracks) {
         if (t.layer != layer) continue;
-        out += "<line";
-        append_number_attribute(out, "x1", t.x1);
-        append_number_attribute(out, "y1", t.y1);
-        append_number_attribute(out, "x2", t.x2);
-        append_number_attribute(out, "y2", t.y2);
-        append_number_attribute(out, "stroke-width", t.width);
-        append_net_attribute(out, t.net);
-        append_raw_attribute(out, "data-layer", t.layer);
-        append_raw_attribute(out, "stroke", copper_layer_colour(t.layer));
-        out += " stroke-linecap=\"round\"/>";
+        to.number("<line x1=\"", t.x1);
+        to.number("\" y1=\"", t.y1);
+        to.number("\" x2=\"", t.x2);
+        to.number("\" y2=\"", t.y2);
+        to.number("\" stroke-width=\"", t.width);
+        to.count("\" data-net=\"", t.net);
+        to.text("\" data-layer=\"");
+        to.text(t.layer);
+        to.text("\" stroke=\"");
+        to.text(colour);
+        to.text("\" stroke-linecap=\"round\"/>");
     }
     for (const auto& a : m.track_arcs) {
         if (a.layer != layer) continue;
-        out += "<path d=\"";
-        out += a.path;
-        out += '"';
-        append_net_attribute(out, a.net);
-        append_raw_attribute(out, "data-layer", a.layer);
-        out += " fill=\"none\"";
-        append_raw_attribute(out, "stroke", copper_layer_colour(a.layer));
-        append_number_attribute(out, "stroke-width", a.width);
-        out += " stroke-linecap=\"round\"/>";
+        to.text("<path d=\"");
+        to.text(a.path);
+        to.count("\" data-net=\"", a.net);
+        to.text("\" data-layer=\"");
+        to.text(a.layer);
+        to.text("\" fill=\"none\" stroke=\"");
+        to.text(colour);
+        to.number("\" stroke-width=\"", a.width);
+        to.text("\" stroke-linecap=\"round\"/>");
     }
     for (const auto& t : m.copper_texts)
-        if (t.layer == layer) out += render_copper_text(t, copper_layer_colour(t.layer));
-}
-
-void append_hole(std::string& out, double x, double y, double drill, std::string_view outline_width) {
-    out += "<circle";
-    append_number_attribute(out, "cx", x);
-    append_number_attribute(out, "cy", y);
-    append_number_attribute(out, "r", drill / 2);
-    out += " fill=\"#161b22\" stroke=\"#555\" stroke-width=\"";
-    out += outline_width;
-    out += '"';
+        if (t.layer == layer) to.text(render_copper_text(t, colour));
 }
 
 bool is_on(const Pad& p, char side) { return side == 'B' ? p.on_back : p.on_front; }
@@ -123,32 +121,34 @@ bool is_on(const Pad& p, char side) { return side == 'B' ? p.on_back : p.on_fron
    bodies have no outline, so that the copper is exactly as large as KiCad's. */
 void append_pads(std::string& out, const BoardModel& m, char side) {
     const std::string_view colour = side == 'B' ? "#3d6fb5" : "#c83434";
+    SvgBuffer to(out);
     for_each_pad_bottom_up(m.pads, [&](const Pad& p) {
         if (!is_on(p, side)) return;
-        out += "<g class=\"lumo-pad\"";
-        append_pad_identity(out, p, side);
-        append_raw_attribute(out, "fill", colour);
-        out += '>';
-        append_pad_shape(out, p, PadPaint{"", "", colour});
-        out += "</g>";
+        to.text("<g class=\"lumo-pad\"");
+        append_pad_identity(to, p, side);
+        to.text(" fill=\"");
+        to.text(colour);
+        to.text("\">");
+        append_pad_shape(to, p, PadPaint{"", "", colour});
+        to.text("</g>");
     });
     for (const auto& p : m.pads)
         if (is_on(p, side) && pad_has_hole(p))
-            append_pad_hole(out, p, "", " fill=\"#161b22\" stroke=\"#555\" stroke-width=\"0.04\" pointer-events=\"none\"");
+            append_pad_hole(to, p, "", " fill=\"#161b22\" stroke=\"#555\" stroke-width=\"0.04\" pointer-events=\"none\"");
 }
 
 /* <g class="lumo-via" data-net="3"><circle … fill="#c08a3e"/><circle … stroke-width="0.03"/></g> */
 void append_vias(std::string& out, const BoardModel& m) {
+    SvgBuffer to(out);
     for (const auto& v : m.vias) {
-        out += "<g class=\"lumo-via\"";
-        append_net_attribute(out, v.net);
-        out += "><circle";
-        append_number_attribute(out, "cx", v.x);
-        append_number_attribute(out, "cy", v.y);
-        append_number_attribute(out, "r", v.size / 2);
-        out += " fill=\"#c08a3e\"/>";
-        append_hole(out, v.x, v.y, v.drill, "0.03");
-        out += "/></g>";
+        to.count("<g class=\"lumo-via\" data-net=\"", v.net);
+        to.number("\"><circle cx=\"", v.x);
+        to.number("\" cy=\"", v.y);
+        to.number("\" r=\"", v.size / 2);
+        to.number("\" fill=\"#c08a3e\"/><circle cx=\"", v.x);
+        to.number("\" cy=\"", v.y);
+        to.number("\" r=\"", v.drill / 2);
+        to.text("\" fill=\"#161b22\" stroke=\"#555\" stroke-width=\"0.03\"/></g>");
     }
 }
 
@@ -160,17 +160,18 @@ void append_silk(std::string& out, const BoardModel& m, char side, std::string_v
 
 // Footprint and board shapes on outer copper, in the pad colour of their side.
 void append_copper_graphics(std::string& out, const std::vector<GraphicPath>& list, std::string_view colour) {
-    for (const auto& g : list) append_stroke(out, g, colour, std::fmax(g.width, 0.0), std::fmax(g.width, 0.0));
+    SvgBuffer to(out);
+    for (const auto& g : list) append_stroke(to, g, colour, std::fmax(g.width, 0.0), std::fmax(g.width, 0.0));
 }
 
 void append_courtyards(std::string& out, const BoardModel& m) {
+    SvgBuffer to(out);
     for (const auto* list : {&m.crtyd_front, &m.crtyd_back}) {
         for (const auto& g : *list) {
-            out += "<path d=\"";
-            out += g.path;
-            out += "\" fill=\"none\" stroke=\"#ff26e2\"";
-            append_number_attribute(out, "stroke-width", std::fmax(g.width, 0.05));
-            out += " stroke-dasharray=\"0.15 0.1\"/>";
+            to.text("<path d=\"");
+            to.text(g.path);
+            to.number("\" fill=\"none\" stroke=\"#ff26e2\" stroke-width=\"", std::fmax(g.width, 0.05));
+            to.text("\" stroke-dasharray=\"0.15 0.1\"/>");
         }
     }
 }
