@@ -51,6 +51,22 @@ public:
         used_ = static_cast<std::size_t>(std::to_chars(buffer_ + used_, buffer_ + kRoom, value).ptr - buffer_);
     }
 
+    // two decimals, as printf's "%.2f" writes them
+    void fixed2(double value) {
+        flush();
+        append_fixed2(out_, value);
+    }
+
+    // element text, escaped where it must be
+    void escaped(std::string_view value) {
+        if (std::all_of(value.begin(), value.end(), is_plain)) {
+            text(value);
+            return;
+        }
+        flush();
+        append_xml_escaped(out_, value);
+    }
+
     // `lead` and a number: `to.number("<line x1=\"", x1)`, then
     // `to.number("\" y1=\"", y1)`; each piece that ends the one before and
     // begins the next is copied in one go.
@@ -67,19 +83,10 @@ public:
 
     // ` name="text"` with the text escaped where it must be
     void text_attribute(std::string_view name, std::string_view value) {
-        const auto plain = [](char c) {
-            return static_cast<unsigned char>(c) >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"';
-        };
         text(" ");
         text(name);
         text("=\"");
-        if (std::all_of(value.begin(), value.end(), plain)) {
-            text(value);
-        } else {
-            std::string escaped;
-            append_xml_escaped(escaped, value);
-            text(escaped);
-        }
+        escaped(value);
         text("\"");
     }
 
@@ -89,6 +96,12 @@ public:
     }
 
 private:
+    // what xml_escape leaves as it is; control characters, which it drops
+    // or keeps, are taken the long way
+    static bool is_plain(char c) {
+        return static_cast<unsigned char>(c) >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"';
+    }
+
     static constexpr std::size_t kRoom = 4096;
     std::string& out_;
     std::size_t used_ = 0;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "common/svg_attributes.h"
+#include "common/svg_buffer.h"
 
 namespace lumo {
 
@@ -33,32 +33,30 @@ struct Plate {
     double x, y, width, height, rx;
 };
 
-void append_plate(std::string& out, const Plate& plate, std::string_view fill) {
-    out += "<rect";
-    append_number_attribute(out, "x", plate.x);
-    append_number_attribute(out, "y", plate.y);
-    append_number_attribute(out, "width", plate.width);
-    append_number_attribute(out, "height", plate.height);
-    append_number_attribute(out, "rx", plate.rx);
-    out += " fill=\"";
-    out += fill;
-    out += "\"/>";
+void append_plate(SvgBuffer& to, const Plate& plate, std::string_view fill) {
+    to.number("<rect x=\"", plate.x);
+    to.number("\" y=\"", plate.y);
+    to.number("\" width=\"", plate.width);
+    to.number("\" height=\"", plate.height);
+    to.number("\" rx=\"", plate.rx);
+    to.text("\" fill=\"");
+    to.text(fill);
+    to.text("\"/>");
 }
 
 // "<g transform=\"[mirror ]rotate(…)\" style=\"pointer-events:none\">": back-side
 // texts mirror about their anchor's x.
-void open_text_group(std::string& out, const BoardText& t) {
-    out += "<g transform=\"";
+void open_text_group(SvgBuffer& to, const BoardText& t) {
+    to.text("<g transform=\"");
     if (t.side == 'B') {
-        out += "translate(";
-        append_fixed3(out, 2 * t.x);
-        out += " 0) scale(-1 1) ";
+        to.number("translate(", 2 * t.x);
+        to.text(" 0) scale(-1 1) ");
     }
-    out += "rotate(";
-    append_fixed2(out, -t.angle);
-    out += ' ';
-    append_point(out, t.x, t.y);
-    out += ")\" style=\"pointer-events:none\">";
+    to.text("rotate(");
+    to.fixed2(-t.angle);
+    to.number(" ", t.x);
+    to.number(" ", t.y);
+    to.text(")\" style=\"pointer-events:none\">");
 }
 
 // The text element, one tspan per line, centred on the anchor's y.
@@ -71,38 +69,33 @@ struct Lettering {
     double advance = 0;  // per character; 0 keeps the font's own widths
 };
 
-void append_text_element(std::string& out, const BoardText& t, const Lettering& l) {
+void append_text_element(SvgBuffer& to, const BoardText& t, const Lettering& l) {
     const double fs = l.font_size;
-    const std::string_view fill = l.fill;
     const auto lines = split_lines(t.text);
     const double n = static_cast<double>(lines.size());
     const double lh = 1.12 * fs;
-    out += "<text";
-    append_number_attribute(out, "x", t.x);
-    append_number_attribute(out, "y", t.y);
-    out += " text-anchor=\"";
-    out += t.anchor;
-    out += "\" dominant-baseline=\"central\"";
-    append_number_attribute(out, "font-size", fs);
-    out += t.bold ? " font-weight=\"700\"" : l.advance > 0 ? " font-weight=\"400\"" : " font-weight=\"600\"";
-    out += " fill=\"";
-    out += fill;
-    out += '"';
-    out += " font-family=\"ui-sans-serif,system-ui,sans-serif\">";
+    to.number("<text x=\"", t.x);
+    to.number("\" y=\"", t.y);
+    to.text("\" text-anchor=\"");
+    to.text(t.anchor);
+    to.number("\" dominant-baseline=\"central\" font-size=\"", fs);
+    to.text(t.bold ? "\" font-weight=\"700\"" : l.advance > 0 ? "\" font-weight=\"400\"" : "\" font-weight=\"600\"");
+    to.text(" fill=\"");
+    to.text(l.fill);
+    to.text("\" font-family=\"ui-sans-serif,system-ui,sans-serif\">");
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const double dy = i == 0 ? ((n - 1) * -0.5) * lh : lh;
-        out += "<tspan";
-        append_number_attribute(out, "x", t.x);
-        append_number_attribute(out, "dy", dy);
+        to.number("<tspan x=\"", t.x);
+        to.number("\" dy=\"", dy);
         if (l.advance > 0 && !lines[i].empty()) {
-            append_number_attribute(out, "textLength", l.advance * static_cast<double>(code_points(lines[i])));
-            out += " lengthAdjust=\"spacingAndGlyphs\"";
+            to.number("\" textLength=\"", l.advance * static_cast<double>(code_points(lines[i])));
+            to.text("\" lengthAdjust=\"spacingAndGlyphs");
         }
-        out += '>';
-        append_xml_escaped(out, lines[i]);
-        out += "</tspan>";
+        to.text("\">");
+        to.escaped(lines[i]);
+        to.text("</tspan>");
     }
-    out += "</text>";
+    to.text("</text>");
 }
 
 double font_size(const BoardText& t) { return std::fmax(t.height * 1.05, 0.4); }
@@ -117,13 +110,14 @@ constexpr std::string_view kLetterFill = "#161b22";
 
 std::string render_copper_text(const BoardText& t, std::string_view colour) {
     std::string out;
-    out.reserve(400 + t.text.size() * 2);
-    open_text_group(out, t);
+    SvgBuffer to(out);
+    open_text_group(to, t);
     // KiCad's capitals stand the full character height; a sans-serif capital
     // is about 0.72 of its font size. Its letters advance about 0.83 of the
     // character width.
-    append_text_element(out, t, {std::fmax(t.height / 0.72, 0.4), colour, 0.83 * t.width});
-    out += "</g>";
+    append_text_element(to, t, {std::fmax(t.height / 0.72, 0.4), colour, 0.83 * t.width});
+    to.text("</g>");
+    to.flush();
     return out;
 }
 
@@ -141,10 +135,11 @@ void append_board_text(std::string& out, const BoardText& t) {
     const double bx = t.anchor == "start" ? t.x - p : t.anchor == "end" ? t.x - w + p : t.x - w / 2;
     const Plate plate{bx, t.y - h / 2, w, h, std::fmin(0.22 * fs, h / 2)};
 
-    open_text_group(out, t);
-    append_plate(out, plate, t.side == 'B' ? "#c8ccd2" : "#ffffff");
-    append_text_element(out, t, {fs, kLetterFill});
-    out += "</g>";
+    SvgBuffer to(out);
+    open_text_group(to, t);
+    append_plate(to, plate, t.side == 'B' ? "#c8ccd2" : "#ffffff");
+    append_text_element(to, t, {fs, kLetterFill});
+    to.text("</g>");
 }
 
 }  // namespace lumo
