@@ -1,9 +1,9 @@
 #pragma once
 // Many small SVG elements written through a buffer on the stack: each piece
 // is copied into the buffer and the buffer is appended to the document when
-// it fills and at the end, instead of every name, quote and number growing
-// the document string on its own. Numbers take the three-decimal format of
-// append_fixed3, byte for byte.
+// it fills, on flush() and when the writer goes out of scope, instead of
+// every name, quote and number growing the document string on its own.
+// Numbers take the three-decimal format of append_fixed3, byte for byte.
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
