@@ -57,8 +57,7 @@ inline void append_raw_attribute(std::string& out, std::string_view name, std::s
 }
 
 inline void append_text_attribute(std::string& out, std::string_view name, std::string_view text) {
-    const auto plain = [](char c) { return static_cast<unsigned char>(c) >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"'; };
-    if (std::all_of(text.begin(), text.end(), plain)) return append_raw_attribute(out, name, text);
+    if (std::all_of(text.begin(), text.end(), is_xml_plain)) return append_raw_attribute(out, name, text);
     out += ' ';
     out += name;
     out += "=\"";

@@ -59,7 +59,7 @@ public:
 
     // element text, escaped where it must be
     void escaped(std::string_view value) {
-        if (std::all_of(value.begin(), value.end(), is_plain)) {
+        if (std::all_of(value.begin(), value.end(), is_xml_plain)) {
             text(value);
             return;
         }
@@ -96,12 +96,6 @@ public:
     }
 
 private:
-    // what xml_escape leaves as it is; control characters, which it drops
-    // or keeps, are taken the long way
-    static bool is_plain(char c) {
-        return static_cast<unsigned char>(c) >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"';
-    }
-
     static constexpr std::size_t kRoom = 4096;
     std::string& out_;
     std::size_t used_ = 0;

@@ -9,6 +9,13 @@
 namespace lumo {
 
 void append_xml_escaped(std::string& out, std::string_view text);
+
+// Whether append_xml_escaped writes `c` as it is without a closer look: not
+// an entity's character and not a control character (which it drops or
+// keeps). A text of such characters only needs no escaping.
+inline bool is_xml_plain(char c) {
+    return static_cast<unsigned char>(c) >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"';
+}
 std::string xml_escape(std::string_view text);
 
 }  // namespace lumo
