@@ -162,5 +162,33 @@ TEST(Footprint, KiCad6TextsNameThePart) {
     EXPECT_EQ(both.components[0].reference, "R9");
 }
 
+// The part's fields are every match of the property and text patterns in the
+// whole footprint, non-overlapping, wherever the items stand: inside another
+// item of their kind, or inside the quoted text of an earlier match.
+TEST(Footprint, FieldsAreFoundAsTheWholeFootprintIsSearched) {
+    struct Case {
+        const char* items;
+        const char* reference;
+        const char* value;
+    };
+    const Case cases[] = {
+        {R"((property "Reference" "R1") (property "Value" "1k"))", "R1", "1k"},
+        // a property inside a property, a text inside a text
+        {R"((property "Description" "d" (property "Reference" "R2")))", "R2", ""},
+        {R"((fp_text reference "R3" (at 0 0) (fp_text value "V3" (at 0 0))))", "R3", "V3"},
+        // the value's quoted text runs over a ")" and the next property's head: that property is part of it
+        {R"((property "Reference" "x) (property "Value" "y"))", "x) (property ", ""},
+        {R"((fp_text reference "a) (fp_text value "b" (at 0 0)))", "a) (fp_text value ", ""},
+        // a head not followed by white space begins no match
+        {R"((property(x) (property "Reference" "R4"))", "R4", ""},
+    };
+    for (const Case& c : cases) {
+        const BoardModel m = scan_footprint(std::string("(footprint \"f\" (at 0 0) ") + c.items + ")");
+        ASSERT_EQ(m.components.size(), 1u) << c.items;
+        EXPECT_EQ(m.components[0].reference, c.reference) << c.items;
+        EXPECT_EQ(m.components[0].value, c.value) << c.items;
+    }
+}
+
 }  // namespace
 }  // namespace lumo

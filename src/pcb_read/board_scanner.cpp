@@ -190,7 +190,7 @@ private:
 void read_run(const BoardStructure& structure, std::pair<std::size_t, std::size_t> run, BoardModel& parts) {
     for (std::size_t f = run.first; f < run.second; ++f) {
         const FootprintBlocks& footprint = structure.footprints[f];
-        read_footprint(footprint.block, items_of(structure, footprint), structure.nets, parts);
+        read_footprint(footprint, items_of(structure, footprint), structure.nets, parts);
     }
 }
 

@@ -117,7 +117,7 @@ void open_footprint(Walk& w, std::size_t at) {
     if (w.board_items_open > 0 || !after_space) w.usual = false;
     w.in_footprint = true;
     w.opens.push_back(Open{at, w.depth, static_cast<std::uint32_t>(w.out.footprints.size()), Role::footprint});
-    w.out.footprints.push_back(FootprintBlocks{{}, w.out.footprint_items.size(), 0});
+    w.out.footprints.push_back(FootprintBlocks{{}, w.out.footprint_items.size(), 0, true});
 }
 
 void open_block(Walk& w, std::size_t at) {
@@ -136,7 +136,11 @@ void open_block(Walk& w, std::size_t at) {
             w.out.items[kind].emplace_back();
             break;
         case Role::footprint_item:
-            if (!w.in_footprint || w.footprint_item_open[kind]) break;
+            if (!w.in_footprint) break;
+            if (w.footprint_item_open[kind]) {
+                w.out.footprints.back().items_flat = false;
+                break;
+            }
             w.footprint_item_open[kind] = true;
             w.opens.push_back(
                 Open{at, w.depth, static_cast<std::uint32_t>(w.out.footprint_items.size()), Role::footprint_item, kind});

@@ -39,6 +39,10 @@ struct FootprintBlocks {
     std::string_view block;
     std::size_t first_item = 0;  // its items in BoardStructure::footprint_items: [first_item, end_item)
     std::size_t end_item = 0;
+    // Whether every keyword of a footprint item kind in the block that is
+    // followed by white space opens one of its items: none stands inside an
+    // item of its own kind. False when not known.
+    bool items_flat = false;
 };
 
 struct BoardStructure {

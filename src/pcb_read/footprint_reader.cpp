@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/ascii.h"
+#include "common/field_walk.h"
 #include "common/replace_all.h"
 #include "pcb_read/block_fields.h"
 #include "pcb_read/board_patterns.h"
@@ -40,17 +41,48 @@ void set_part_field(Component& c, std::string_view name, std::string value) {
         c.lcsc = std::move(value);
 }
 
+void set_text_field(Component& c, const PatternMatch& m) {
+    std::string& field = *m.group(1) == "reference" ? c.reference : c.value;
+    if (field.empty()) field = std::string(*m.group(2));
+}
+
+// Every match of the property and footprint text patterns in the block, in
+// text order, each kind on its own. Where the footprint's items are flat, a
+// match can only begin where one of its property or text items begins, so
+// only those places are tried, each one not inside the kind's last match.
+void read_field_matches(Footprint& f, const FootprintBlocks& footprint, std::span<const KindBlock> items) {
+    Component& c = f.component;
+    const std::string_view block = footprint.block;
+    if (!footprint.items_flat) {
+        for_each_match(f.p.property_pair, block, [&](const PatternMatch& m) {
+            set_part_field(c, *m.group(1), std::string(*m.group(2)));
+        });
+        for_each_match(f.p.fp_text_field, block, [&](const PatternMatch& m) { set_text_field(c, m); });
+        return;
+    }
+    constexpr std::uint8_t kText = kind_index(kFootprintItemKinds, "fp_text");
+    constexpr std::uint8_t kProperty = kind_index(kFootprintItemKinds, "property");
+    for (const std::uint8_t kind : {kProperty, kText}) {
+        const Pattern& pattern = kind == kProperty ? f.p.property_pair : f.p.fp_text_field;
+        std::size_t free_from = 0;  // where the kind's last match ended
+        QuoteMemo quotes;
+        PatternMatch m;
+        for (const KindBlock& item : items) {
+            const auto at = static_cast<std::size_t>(item.block.data() - block.data());
+            if (item.kind != kind || at < free_from || !field_at(pattern, block, at, m, quotes)) continue;
+            if (kind == kProperty) set_part_field(c, *m.group(1), std::string(*m.group(2)));
+            else set_text_field(c, m);
+            free_from = at + m.whole().size();
+        }
+    }
+}
+
 /* (property "Reference" "R1" (at 0 -1.5 0) (layer "F.SilkS") ...)
    KiCad 6 and 7: (fp_text reference "R1" ...) (fp_text value "10k" ...) when there is no such property */
-void read_properties(Footprint& f, std::string_view block) {
+void read_properties(Footprint& f, const FootprintBlocks& footprint, std::span<const KindBlock> items) {
+    read_field_matches(f, footprint, items);
     Component& c = f.component;
-    for_each_match(f.p.property_pair, block,
-                   [&](const PatternMatch& m) { set_part_field(c, *m.group(1), std::string(*m.group(2))); });
-    for_each_match(f.p.fp_text_field, block, [&](const PatternMatch& m) {
-        std::string& field = *m.group(1) == "reference" ? c.reference : c.value;
-        if (field.empty()) field = std::string(*m.group(2));
-    });
-    if (c.footprint.empty()) c.footprint = std::string(first_quoted(block).value_or(""));
+    if (c.footprint.empty()) c.footprint = std::string(first_quoted(footprint.block).value_or(""));
 }
 
 /* (fp_line (start -1 -0.5) (end 1 -0.5) (stroke (width 0.12)) (layer "F.SilkS")), also fp_rect,
@@ -117,8 +149,10 @@ void read_footprint_pad(Footprint& f, std::string_view item) {
 
 }  // namespace
 
-void read_footprint(std::string_view block, std::span<const KindBlock> items, const NetTable& nets, BoardModel& model) {
+void read_footprint(const FootprintBlocks& footprint, std::span<const KindBlock> items, const NetTable& nets,
+                    BoardModel& model) {
     const BoardPatterns& p = board_patterns();
+    const std::string_view block = footprint.block;
     const auto at = find_match(p.at_triple, block);
     if (!at) return;
     const std::string layer = field_text(p.layer_closed, block);
@@ -127,7 +161,7 @@ void read_footprint(std::string_view block, std::span<const KindBlock> items, co
     place.angle = read_number(at->group(3));
     place.back = layer.starts_with("B.");
     Footprint f{p, nets, model, place, {}, {}};
-    read_properties(f, block);
+    read_properties(f, footprint, items);
 
     using Reader = void (*)(Footprint&, std::string_view);
     static constexpr Reader kReaders[] = {read_fp_line, read_fp_rect,     read_fp_poly, read_fp_circle, read_fp_arc,

@@ -14,6 +14,7 @@ namespace lumo {
 // A footprint without an at group adds nothing at all. `items` are the
 // footprint's item blocks (board_structure.h): the items of each kind are
 // read in text order, kind after kind.
-void read_footprint(std::string_view block, std::span<const KindBlock> items, const NetTable& nets, BoardModel& model);
+void read_footprint(const FootprintBlocks& footprint, std::span<const KindBlock> items, const NetTable& nets,
+                    BoardModel& model);
 
 }  // namespace lumo
