@@ -4,8 +4,11 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "common/number_format.h"
 
@@ -115,17 +118,41 @@ void append_json_string(std::string& out, std::string_view text) {
     out += '"';
 }
 
+namespace {
+
+// A comma, a line break and the indentation of up to kMaxIndent levels: the
+// separator before an indented element is one slice of it.
+constexpr std::size_t kMaxIndent = 32;
+constexpr auto kBreaks = [] {
+    std::array<char, 2 + 2 * kMaxIndent> text{};
+    text[0] = ',';
+    text[1] = '\n';
+    for (std::size_t i = 2; i < text.size(); ++i) text[i] = ' ';
+    return text;
+}();
+
+// The line break and indentation for `depth` open containers.
+void append_break(std::string& out, std::size_t depth, bool comma) {
+    if (depth > kMaxIndent) {
+        if (comma) out += ',';
+        out += '\n';
+        out.append(2 * depth, ' ');
+        return;
+    }
+    out.append(kBreaks.data() + (comma ? 0 : 1), (comma ? 2 : 1) + 2 * depth);
+}
+
+}  // namespace
+
 void JsonWriter::before_value() {
     if (after_key) {
         after_key = false;
         return;
     }
     if (counts.empty()) return;
-    if (counts.back()++ > 0) out += ',';
-    if (style == JsonStyle::indented) {
-        out += '\n';
-        out.append(2 * counts.size(), ' ');
-    }
+    const bool comma = counts.back()++ > 0;
+    if (style == JsonStyle::indented) append_break(out, counts.size(), comma);
+    else if (comma) out += ',';
 }
 
 void JsonWriter::open(char bracket) {
@@ -137,10 +164,7 @@ void JsonWriter::open(char bracket) {
 void JsonWriter::close(char bracket) {
     const bool had_elements = counts.back() > 0;
     counts.pop_back();
-    if (style == JsonStyle::indented && had_elements) {
-        out += '\n';
-        out.append(2 * counts.size(), ' ');
-    }
+    if (style == JsonStyle::indented && had_elements) append_break(out, counts.size(), false);
     out += bracket;
 }
 
@@ -149,16 +173,38 @@ void JsonWriter::end_object() { close('}'); }
 void JsonWriter::begin_array() { open('['); }
 void JsonWriter::end_array() { close(']'); }
 
+namespace {
+
+// `text` quoted and followed by `tail`, in one piece, when it is short and
+// needs no escape (keys and most metadata texts); false otherwise.
+bool append_short_plain(std::string& out, std::string_view text, std::string_view tail) {
+    char piece[64];
+    if (text.size() + 2 + tail.size() > sizeof piece ||
+        std::any_of(text.begin(), text.end(), [](char c) { return needs_escape(static_cast<unsigned char>(c)); }))
+        return false;
+    piece[0] = '"';
+    std::memcpy(piece + 1, text.data(), text.size());
+    piece[text.size() + 1] = '"';
+    std::memcpy(piece + text.size() + 2, tail.data(), tail.size());
+    out.append(piece, text.size() + 2 + tail.size());
+    return true;
+}
+
+}  // namespace
+
 void JsonWriter::key(std::string_view name) {
     before_value();
-    append_json_string(out, name);
-    out += style == JsonStyle::indented ? ": " : ":";
+    const std::string_view colon = style == JsonStyle::indented ? ": " : ":";
+    if (!append_short_plain(out, name, colon)) {
+        append_json_string(out, name);
+        out += colon;
+    }
     after_key = true;
 }
 
 void JsonWriter::string(std::string_view text) {
     before_value();
-    append_json_string(out, text);
+    if (!append_short_plain(out, text, {})) append_json_string(out, text);
 }
 
 void JsonWriter::number(double value) {
