@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "common/json_writer.h"
 #include "pcb_draw/board_meta.h"
 #include "pcb_read/board_scanner.h"
@@ -107,6 +109,36 @@ TEST(JsonString, EscapesAtEveryPlaceOfALongText) {
             append_json_string(out, text);
             EXPECT_EQ(out, expected(text)) << at;
         }
+    }
+}
+
+// Containers nested deeper than the writer's ready-made indentation, keys and
+// texts that need escapes or are long, and empty containers, in both styles,
+// read the same as the library's own dump of the same document.
+TEST(JsonWriterText, DeepNestingLongAndEscapedTextsAsTheLibraryWritesThem) {
+    const std::string long_text(100, 'x');
+    const auto write = [&](JsonWriter& w) {
+        for (int depth = 0; depth < 40; ++depth) w.begin_array();
+        w.begin_object();
+        for (const std::string& key : {std::string("plain"), std::string("quo\"te"), long_text, std::string("tab\t")}) {
+            w.key(key);
+            w.string(key + "\\" + long_text);
+        }
+        w.key("empty");
+        w.begin_array();
+        w.end_array();
+        w.key("none");
+        w.begin_object();
+        w.end_object();
+        w.end_object();
+        w.string("after");
+        for (int depth = 0; depth < 40; ++depth) w.end_array();
+    };
+    for (const JsonStyle style : {JsonStyle::compact, JsonStyle::indented}) {
+        JsonWriter w{style};
+        write(w);
+        const nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(w.out);
+        EXPECT_EQ(w.out, parsed.dump(style == JsonStyle::indented ? 2 : -1));
     }
 }
 
