@@ -73,4 +73,22 @@ std::size_t for_each_paren(std::string_view text, std::size_t from, Visit&& visi
     return text.size();
 }
 
+// Calls `visit(index)` for every `byte` of `text`, in order.
+template <class Visit>
+void for_each_byte(std::string_view text, char byte, Visit&& visit) {
+    const char* const base = text.data();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(byte);
+    for (; i + 16 <= text.size(); i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+        for (auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted))); mask != 0;
+             mask &= mask - 1)
+            visit(i + static_cast<std::size_t>(__builtin_ctz(mask)));
+    }
+#endif
+    for (; i < text.size(); ++i)
+        if (base[i] == byte) visit(i);
+}
+
 }  // namespace lumo

@@ -108,13 +108,14 @@ void read_gr_circle(const Scan& s, std::string_view block) { read_graphic(s, blo
 /* (gr_text "REV A" (at 10 5 90) (layer "F.SilkS") (effects (font (size 1 1) (bold yes)) (justify left)))
    on a silkscreen layer, or on any copper layer */
 void read_gr_text(const Scan& s, std::string_view block) {
-    if (text_hidden(block)) return;
-    std::string layer = field_text(s.p.layer_open, block);
+    const TextMarks marks = text_marks(block);
+    if (text_hidden(block, marks)) return;
+    std::string layer = text_layer(block, marks);
     const bool silk = contains(layer, "SilkS");
     if (!silk && !layer.ends_with(".Cu")) return;
     const auto text = first_quoted(block);
     if (!text || text->empty()) return;
-    auto placed = read_text(block, std::string(*text), std::move(layer), {});
+    auto placed = read_text(block, marks, std::string(*text), std::move(layer), {});
     if (placed) (silk ? s.model.silk_texts : s.model.copper_texts).push_back(std::move(*placed));
 }
 

@@ -112,12 +112,13 @@ bool is_blank(std::string_view text) {
 
 // A visible footprint text on a silkscreen layer joins the drawing.
 void add_silk_text(Footprint& f, std::string_view item, std::string text) {
-    if (text_hidden(item)) return;
-    std::string layer = field_text(f.p.layer_open, item);
+    const TextMarks marks = text_marks(item);
+    if (text_hidden(item, marks)) return;
+    std::string layer = text_layer(item, marks);
     if (!contains(layer, "SilkS")) return;
     replace_all(text, "${REFERENCE}", f.component.reference);
     if (is_blank(text)) return;
-    auto placed = read_text(item, std::move(text), std::move(layer), {f.at, true, false});
+    auto placed = read_text(item, marks, std::move(text), std::move(layer), {f.at, true, false});
     if (placed) f.model.silk_texts.push_back(std::move(*placed));
 }
 

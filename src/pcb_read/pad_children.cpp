@@ -107,20 +107,6 @@ std::string_view field_block(const PadSources& in, std::string_view source, std:
     return source.data() == in.whole.data() ? first_block(source, keyword) : source;
 }
 
-std::optional<ChildNumbers> usual_numbers(std::string_view child, std::string_view keyword) {
-    PlainCursor cursor{child, 1};
-    if (!child.starts_with('(') || cursor.word() != keyword) return std::nullopt;
-    ChildNumbers numbers;
-    while (cursor.spaces()) {
-        if (numbers.count == numbers.values.size()) return std::nullopt;
-        const auto value = cursor.number();
-        if (!value) return std::nullopt;
-        numbers.values[numbers.count++] = *value;
-    }
-    if (!cursor.take(')') || cursor.i != child.size()) return std::nullopt;
-    return numbers;
-}
-
 std::optional<std::uint32_t> usual_net(std::string_view child, const NetTable& nets) {
     PlainCursor cursor{child, 1};
     if (!child.starts_with('(') || cursor.word() != "net" || !cursor.spaces()) return std::nullopt;

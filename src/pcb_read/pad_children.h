@@ -50,17 +50,6 @@ std::optional<PadHead> usual_pad_head(std::string_view block);
 // in a plain block the child itself, else the first such block of the whole.
 std::string_view field_block(const PadSources& in, std::string_view source, std::string_view keyword);
 
-// The numbers of a child written the usual way: "(keyword", up to three
-// numbers each after white space, and ")" at once, each number as its field
-// pattern's group reads it. Nothing for any other text (a whole block, an
-// angle followed by "unlocked", a space before the ")"), which the field's
-// pattern then reads.
-struct ChildNumbers {
-    std::array<double, 3> values{};
-    std::size_t count = 0;
-};
-std::optional<ChildNumbers> usual_numbers(std::string_view child, std::string_view keyword);
-
 // The net of a child written the usual way, as resolve_net finds it:
 // (net 5), (net 5 "GND") or (net "GND") looked up in `nets`.
 // Nothing for any other text, which resolve_net then reads.

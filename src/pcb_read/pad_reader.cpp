@@ -5,25 +5,12 @@
 #include "pcb_read/block_fields.h"
 #include "pcb_read/block_words.h"
 #include "pcb_read/board_patterns.h"
+#include "pcb_read/child_numbers.h"
 #include "pcb_read/pad_children.h"
 #include "pcb_read/pad_primitives.h"
 
 namespace lumo {
 namespace {
-
-// Up to `most` numbers of a field: at once from a child written the usual
-// way, else from the first match of the field's pattern, each missing group
-// 0 as read_number reads it. Nothing without `least` numbers or a match.
-std::optional<std::array<double, 3>> field_numbers(const Pattern& pattern, std::string_view source,
-                                                   std::string_view keyword, std::size_t least, std::size_t most) {
-    if (const auto usual = usual_numbers(source, keyword); usual && usual->count >= least && usual->count <= most)
-        return usual->values;
-    const auto match = find_match(pattern, source);
-    if (!match) return std::nullopt;
-    std::array<double, 3> values{};
-    for (std::size_t i = 0; i < most; ++i) values[i] = read_number(match->group(static_cast<int>(i) + 1));
-    return values;
-}
 
 // The net of a pad's net field: at once when written the usual way.
 std::uint32_t net_of(std::string_view source, const NetTable& nets) {
@@ -109,16 +96,16 @@ std::string read_anchor(std::string_view item) {
 void read_shape_fields(const PadSources& in, Pad& pad) {
     const BoardPatterns& p = board_patterns();
     if (pad.shape == "roundrect") {
-        const auto ratio = field_numbers(p.rratio_value, in.rratio, "roundrect_rratio", 1, 1);
+        const auto ratio = field_numbers(p.rratio_value, in.rratio, 0, "roundrect_rratio", 1, 1);
         pad.roundrect_ratio = ratio ? (*ratio)[0] : 0.25;
     }
     if ((pad.shape == "rect" || pad.shape == "roundrect") && contains(in.whole, "(chamfer")) {
-        const auto ratio = field_numbers(p.chamfer_ratio_value, in.chamfer_ratio, "chamfer_ratio", 1, 1);
+        const auto ratio = field_numbers(p.chamfer_ratio_value, in.chamfer_ratio, 0, "chamfer_ratio", 1, 1);
         pad.chamfer_ratio = ratio ? (*ratio)[0] : 0.0;
         pad.chamfered = read_chamfered(field_block(in, in.chamfer, "chamfer"));
     }
     if (pad.shape == "trapezoid") {
-        if (const auto delta = field_numbers(p.rect_delta_pair, in.delta, "rect_delta", 2, 2)) {
+        if (const auto delta = field_numbers(p.rect_delta_pair, in.delta, 0, "rect_delta", 2, 2)) {
             pad.delta_x = (*delta)[0];
             pad.delta_y = (*delta)[1];
         }
@@ -150,8 +137,8 @@ std::optional<Pad> read_pad(std::string_view block, const PadOwner& owner, const
 std::optional<Pad> read_pad_from(const PadSources& in, const PadOwner& owner, const NetTable& nets) {
     const BoardPatterns& p = board_patterns();
     const auto head = read_head(in.whole);
-    const auto at = field_numbers(p.at_triple, in.at, "at", 2, 3);
-    const auto size = field_numbers(p.size_pair, in.size, "size", 2, 2);
+    const auto at = field_numbers(p.at_triple, in.at, 0, "at", 2, 3);
+    const auto size = field_numbers(p.size_pair, in.size, 0, "size", 2, 2);
     if (!head || !at || !size) return std::nullopt;
     const Point position = to_board({(*at)[0], (*at)[1]}, owner.origin, owner.angle);
     Pad pad{
