@@ -8,7 +8,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 
 #include "common/number_format.h"
 
@@ -183,10 +182,10 @@ bool append_short_plain(std::string& out, std::string_view text, std::string_vie
         std::any_of(text.begin(), text.end(), [](char c) { return needs_escape(static_cast<unsigned char>(c)); }))
         return false;
     piece[0] = '"';
-    std::memcpy(piece + 1, text.data(), text.size());
-    piece[text.size() + 1] = '"';
-    std::memcpy(piece + text.size() + 2, tail.data(), tail.size());
-    out.append(piece, text.size() + 2 + tail.size());
+    char* end = std::copy(text.begin(), text.end(), piece + 1);
+    *end++ = '"';
+    end = std::copy(tail.begin(), tail.end(), end);
+    out.append(piece, static_cast<std::size_t>(end - piece));
     return true;
 }
 
