@@ -16,6 +16,7 @@ void append_xml_escaped(std::string& out, std::string_view text);
 inline bool is_xml_plain(char c) {
     return static_cast<unsigned char>(c) >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"';
 }
+
 std::string xml_escape(std::string_view text);
 
 }  // namespace lumo
