@@ -73,13 +73,49 @@ TEST(SelfLayers, ZonesAndCopperByLayer) {
     // inner layers get groups of their own, beneath both outer sides
     EXPECT_EQ(group(doc, "zoneIn1"), R"x(<path d="M1 1 Z" data-net="2" fill="#c89b3a" fill-opacity="0.35" stroke="none"/>)x");
     EXPECT_EQ(group(doc, "copperIn1"),
-              R"x(<line x1="0.000" y1="0.000" x2="1.000" y2="1.000" stroke-width="0.200" data-net="4" data-layer="In1.Cu" stroke="#c89b3a" stroke-linecap="round"/>)x");
+              R"x(<path d="M0.000 0.000L1.000 1.000" data-net="4" data-layer="In1.Cu" fill="none" stroke="#c89b3a" stroke-width="0.200" stroke-linecap="round"/>)x");
     EXPECT_EQ(doc.find("<g class=\"lumo-layer-zoneIn1\">"), 0u);
     EXPECT_LT(doc.find("lumo-layer-copperIn1"), doc.find("lumo-layer-zoneB"));
     EXPECT_EQ(group(doc, "copperF"),
-              R"x(<line x1="0.000" y1="0.000" x2="1.000" y2="-0.000" stroke-width="0.250" data-net="5" data-layer="F.Cu" stroke="#c83434" stroke-linecap="round"/>)x");
+              R"x(<path d="M0.000 0.000L1.000 -0.000" data-net="5" data-layer="F.Cu" fill="none" stroke="#c83434" stroke-width="0.250" stroke-linecap="round"/>)x");
     EXPECT_EQ(group(doc, "copperB"),
               R"x(<path d="M 0 0 A" data-net="6" data-layer="B.Cu" fill="none" stroke="#4b7bd0" stroke-width="0.300" stroke-linecap="round"/>)x");
+}
+
+// The tracks and arcs of one net and width on a layer are pieces of one path,
+// the paths in the order their first piece comes, tracks before arcs; likewise
+// the outlines of one width in a silkscreen, fabrication or courtyard group.
+TEST(SelfLayers, ItemsDrawnAlikeArePiecesOfOnePath) {
+    BoardModel m;
+    m.tracks = {{"F.Cu", 0, 0, 1, 0, 0.2, 1}, {"F.Cu", 0, 1, 1, 1, 0.2, 2}, {"F.Cu", 0, 2, 1, 2, 0.3, 1},
+                {"B.Cu", 0, 3, 1, 3, 0.2, 1}, {"F.Cu", 0, 4, 1, 4, 0.2, 1}};
+    m.track_arcs = {{"M 5 5 A", "F.Cu", 0.2, 2}, {"M 6 6 A", "F.Cu", 0.2, 3}};
+    const std::string doc = self_layers(m);
+    const auto path = [](std::string d, int net, std::string layer, std::string colour, std::string width) {
+        return "<path d=\"" + d + "\" data-net=\"" + std::to_string(net) + "\" data-layer=\"" + layer +
+               "\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"" + width + "\" stroke-linecap=\"round\"/>";
+    };
+    EXPECT_EQ(group(doc, "copperF"), path("M0.000 0.000L1.000 0.000M0.000 4.000L1.000 4.000", 1, "F.Cu", "#c83434", "0.200") +
+                                         path("M0.000 1.000L1.000 1.000M 5 5 A", 2, "F.Cu", "#c83434", "0.200") +
+                                         path("M0.000 2.000L1.000 2.000", 1, "F.Cu", "#c83434", "0.300") +
+                                         path("M 6 6 A", 3, "F.Cu", "#c83434", "0.200"));
+    EXPECT_EQ(group(doc, "copperB"), path("M0.000 3.000L1.000 3.000", 1, "B.Cu", "#4b7bd0", "0.200"));
+
+    BoardModel shapes;
+    // 0.5 is kept to 0.12 on silkscreen, so it joins the outline of width 0.12; a filled shape stays alone
+    shapes.silk_back = {{"M1", 0.1, false, {}}, {"M2", 0.12, false, {}}, {"F", 0.1, true, {}}, {"M3", 0.1, false, {}},
+                        {"M4", 0.5, false, {}}};
+    shapes.crtyd_front = {{"C1", 0.05, false, {}}};
+    shapes.crtyd_back = {{"C2", 0.01, true, {}}, {"C3", 0.1, false, {}}};
+    const std::string drawn = self_layers(shapes);
+    const std::string round = R"x(" stroke-linecap="round" stroke-linejoin="round"/>)x";
+    EXPECT_EQ(group(drawn, "silkB"),
+              R"x(<path d="M1M3" fill="none" stroke="#c8ccd2" stroke-width="0.100)x" + round +
+                  R"x(<path d="M2M4" fill="none" stroke="#c8ccd2" stroke-width="0.120)x" + round +
+                  R"x(<path d="F" fill="#c8ccd2" stroke="#c8ccd2" stroke-width="0.100"/>)x");
+    EXPECT_EQ(group(drawn, "crtyd"),
+              R"x(<path d="C1C2" fill="none" stroke="#ff26e2" stroke-width="0.050" stroke-dasharray="0.15 0.1"/>)x"
+              R"x(<path d="C3" fill="none" stroke="#ff26e2" stroke-width="0.100" stroke-dasharray="0.15 0.1"/>)x");
 }
 
 TEST(SelfLayers, StrokeWidthRules) {
@@ -91,13 +127,16 @@ TEST(SelfLayers, StrokeWidthRules) {
     m.edge = {{"h", 0.2, false, {}}};
     m.silk_texts = {BoardText{.text = "T", .anchor = "middle", .layer = "F.SilkS"}};
     const std::string doc = self_layers(m);
+    std::string plate;
+    append_text_plate(plate, m.silk_texts[0]);
     EXPECT_EQ(group(doc, "silkF"),
               R"x(<path d="a" fill="none" stroke="#ffffff" stroke-width="0.120" stroke-linecap="round" stroke-linejoin="round"/>)x"
               R"x(<path d="b" fill="none" stroke="#ffffff" stroke-width="0.100" stroke-linecap="round" stroke-linejoin="round"/>)x"
-              R"x(<path d="c" fill="#ffffff" stroke="#ffffff" stroke-width="0.080"/><g transform="rotate(-0.00 0.000 0.000)" style="pointer-events:none">)x"
-                  R"x(<rect x="-0.483" y="-0.672" width="0.966" height="1.344" rx="0.231" fill="#ffffff"/><text x="0.000" y="0.000" )x"
-                  R"x(text-anchor="middle" dominant-baseline="central" font-size="1.050" font-weight="600" fill="#161b22" )x"
-                  R"x(font-family="ui-sans-serif,system-ui,sans-serif"><tspan x="0.000" dy="-0.000">T</tspan></text></g>)x");
+              R"x(<path d="c" fill="#ffffff" stroke="#ffffff" stroke-width="0.080"/><path d=")x" + plate +
+                  R"x(" fill="#ffffff" pointer-events="none"/><text transform="rotate(-0.00 0.000 0.000)" pointer-events="none" )x"
+                  R"x(x="0.000" y="0.000" text-anchor="middle" dominant-baseline="central" font-size="1.050" font-weight="600" )x"
+                  R"x(fill="#161b22">T</text>)x");
+    EXPECT_EQ(group(doc, "silkB").find("<path d=\"M"), std::string::npos);  // no plates without texts
     EXPECT_EQ(group(doc, "crtyd"),
               R"x(<path d="e" fill="none" stroke="#ff26e2" stroke-width="0.100" stroke-dasharray="0.15 0.1"/>)x"
               R"x(<path d="d" fill="none" stroke="#ff26e2" stroke-width="0.050" stroke-dasharray="0.15 0.1"/>)x");

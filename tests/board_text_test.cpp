@@ -13,17 +13,38 @@ std::string drawn(const BoardText& text) {
     return out;
 }
 
+std::string plate(const BoardText& text) {
+    std::string out;
+    append_text_plate(out, text);
+    return out;
+}
+
 BoardText text_at(std::string_view text, double x = 0, double y = 0, double height = 1) {
     return BoardText{.text = std::string(text), .bold = false, .side = 'F', .anchor = "middle", .x = x, .y = y, .angle = 0, .height = height, .layer = "F.SilkS"};
 }
 
+// A single line is the text element's own content; its plate (1.575 wide,
+// 1.344 high, corners of 0.231) is path data, drawn by the layer beneath.
 TEST(BoardText, WholeFragmentOfASingleLine) {
     EXPECT_EQ(drawn(text_at("R1", 10, 20)),
-              "<g transform=\"rotate(-0.00 10.000 20.000)\" style=\"pointer-events:none\">"
-              "<rect x=\"9.213\" y=\"19.328\" width=\"1.575\" height=\"1.344\" rx=\"0.231\" fill=\"#ffffff\"/>"
-              "<text x=\"10.000\" y=\"20.000\" text-anchor=\"middle\" dominant-baseline=\"central\" font-size=\"1.050\" "
-              "font-weight=\"600\" fill=\"#161b22\" font-family=\"ui-sans-serif,system-ui,sans-serif\">"
-              "<tspan x=\"10.000\" dy=\"-0.000\">R1</tspan></text></g>");
+              "<text transform=\"rotate(-0.00 10.000 20.000)\" pointer-events=\"none\" x=\"10.000\" y=\"20.000\" "
+              "text-anchor=\"middle\" dominant-baseline=\"central\" font-size=\"1.050\" font-weight=\"600\" "
+              "fill=\"#161b22\">R1</text>");
+    EXPECT_EQ(plate(text_at("R1", 10, 20)),
+              "M9.444 19.328L10.556 19.328A0.231 0.231 0 0 1 10.787 19.559L10.787 20.441A0.231 0.231 0 0 1 10.556 20.672"
+              "L9.444 20.672A0.231 0.231 0 0 1 9.213 20.441L9.213 19.559A0.231 0.231 0 0 1 9.444 19.328Z");
+}
+
+// The plate goes where the text's transform puts it: turned about the
+// anchor, and on the back mirrored about its x, with its corners' sweep
+// turned too.
+TEST(BoardText, PlateTurnsAndMirrorsWithItsText) {
+    BoardText t = text_at("R1", 10, 20);
+    t.angle = 90;  // a quarter turn counter-clockwise on screen: the plate stands upright
+    EXPECT_TRUE(plate(t).starts_with("M9.328 20.556L9.328 19.444A0.231 0.231 0 0 1 9.559 19.212L")) << plate(t);
+    t.side = 'B';
+    t.angle = 0;
+    EXPECT_TRUE(plate(t).starts_with("M10.556 19.328L9.444 19.328A0.231 0.231 0 0 0 9.213 19.559L")) << plate(t);
 }
 
 TEST(BoardText, FontSizeHasAFloor) {
@@ -41,9 +62,9 @@ TEST(BoardText, StoredLineBreaksMakeTspans) {
 
 TEST(BoardText, EscapesTextButCountsUnescapedCodePoints) {
     const std::string f = drawn(text_at("<é"));
-    EXPECT_NE(f.find(">&lt;é</tspan>"), std::string::npos);
-    // two code points at font size 1.05: 0.58*1.05*2 + 0.34*1.05
-    EXPECT_NE(f.find("width=\"1.575\""), std::string::npos);
+    EXPECT_NE(f.find(">&lt;é</text>"), std::string::npos);
+    // two code points at font size 1.05: 0.58*1.05*2 + 0.34*1.05, as wide as R1's plate
+    EXPECT_EQ(plate(text_at("<é")), plate(text_at("R1")));
 }
 
 TEST(BoardText, AnchorsBoldBackSideAndRotation) {
@@ -53,12 +74,13 @@ TEST(BoardText, AnchorsBoldBackSideAndRotation) {
     t.side = 'B';
     t.angle = 90;
     const std::string f = drawn(t);
-    EXPECT_EQ(f.rfind("<g transform=\"translate(6.000 0) scale(-1 1) rotate(-90.00 3.000 4.000)\"", 0), 0u);
-    EXPECT_NE(f.find("x=\"2.832\""), std::string::npos);  // x - 0.16 * fs
+    EXPECT_EQ(f.rfind("<text transform=\"translate(6.000 0) scale(-1 1) rotate(-90.00 3.000 4.000)\"", 0), 0u);
+    EXPECT_NE(f.find("text-anchor=\"start\""), std::string::npos);
     EXPECT_NE(f.find("font-weight=\"700\""), std::string::npos);
-    EXPECT_NE(f.find("fill=\"#c8ccd2\"/><text"), std::string::npos);
-    t.anchor = "end";
-    EXPECT_NE(drawn(t).find("x=\"1.593\""), std::string::npos);  // x - w + p
+    // the plate's left edge x - 0.16 * fs = 2.832 lies, turned and mirrored, at y 4 + 0.168
+    EXPECT_NE(plate(t).find(" 4.168"), std::string::npos);
+    t.anchor = "end";  // x - w + p = 1.593, 1.407 from the anchor
+    EXPECT_NE(plate(t).find(" 5.407"), std::string::npos);
 }
 
 // The same text draws the same bytes every time, also in a long-running server.

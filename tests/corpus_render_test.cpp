@@ -4,10 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "common/copper_colour.h"
 #include "common/file_io.h"
 #include "fake_export_service.h"
 #include "pcb_draw/board_document.h"
@@ -25,6 +27,18 @@ const fs::path kCorpus = fs::path(LUMO_SOURCE_DIR) / ".." / "shared" / "corpus";
 std::size_t count(const std::string& text, std::string_view what) {
     std::size_t n = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+// The tracks drawn as pieces of the copper paths ("M1.000 2.000L3.000 4.000"
+// in the path data of an element with a data-layer).
+std::size_t track_pieces(const std::string& svg) {
+    std::size_t n = 0;
+    for (std::size_t at = svg.find("<path d=\""); at != std::string::npos; at = svg.find("<path d=\"", at + 1)) {
+        const std::size_t from = at + 9, to = svg.find('"', from);
+        if (svg.compare(to, 11, "\" data-net=") != 0 || svg.find(" data-layer=", to) > svg.find('>', to)) continue;
+        for (std::size_t i = from + 1; i < to; ++i) n += svg[i] == 'L' && svg[i - 1] >= '0' && svg[i - 1] <= '9';
+    }
     return n;
 }
 
@@ -71,7 +85,12 @@ TEST(CorpusRender, BothVariantsAreWellFormedAndAgreeWithTheirMetadata) {
         EXPECT_EQ(count(self.svg, "<g class=\"lumo-via\""), vias) << name;
         EXPECT_EQ(count(served.svg, "<g class=\"lumo-via\""), vias) << name;
         EXPECT_EQ(count(served.svg, "<line class=\"ov-trace\""), tracks) << name;
-        EXPECT_LE(count(self.svg, "<line "), tracks) << name;  // only outer-layer tracks are drawn
+        // every track on a copper layer is a piece of its net's path there
+        const BoardModel model = scan_board(text.value());
+        const auto on_copper = [](const Track& t) {
+            return t.layer == "F.Cu" || t.layer == "B.Cu" || inner_layer_number(t.layer) > 0;
+        };
+        EXPECT_EQ(track_pieces(self.svg), static_cast<std::size_t>(std::ranges::count_if(model.tracks, on_copper))) << name;
         std::size_t component_pads = 0;
         for (const auto& c : meta["components"]) component_pads += c["pad_count"].get<std::size_t>();
         EXPECT_EQ(component_pads, pads) << name;

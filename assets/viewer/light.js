@@ -47,6 +47,17 @@
 
   function netItems(id) { return drawingItems().byNet[id] || []; }
 
+  // How many of the board's items a net has: a copper path (it has a
+  // data-layer) draws its net's tracks of one width as pieces that each begin
+  // with M; any other element is one item.
+  function netCount(id) {
+    var n = 0;
+    netItems(id).forEach(function (el) {
+      n += el.hasAttribute('data-layer') ? Math.max(1, (el.getAttribute('d') || '').split('M').length - 1) : 1;
+    });
+    return n;
+  }
+
   function lightItems(items, boxes, chipHtml) {
     unlight();
     if (!S.svg) return;
@@ -381,10 +392,11 @@
 
   function round(x) { return String(Math.round(x * 1e6) / 1e6); }
 
+  // A copy keeps only the layer of a track (its highlight rule names it).
   function withoutIdentity(c) {
     var names = c.getAttributeNames();
     for (var a = 0; a < names.length; a++) {
-      if (names[a].lastIndexOf('data-', 0) === 0) c.removeAttribute(names[a]);
+      if (names[a].lastIndexOf('data-', 0) === 0 && names[a] !== 'data-layer') c.removeAttribute(names[a]);
     }
     var cls = c.getAttribute('class');
     if (cls !== null && cls.indexOf('hl') >= 0) c.classList.remove('hl', 'pad-hl');
@@ -434,7 +446,7 @@
     if (!S.svg) return;
     var items = netItems(id);
     var name = netName(id) !== null ? netDisplay(id).html : '(unnamed)';
-    lightItems(items, [], '<b>net</b> ' + name + ' <span class="muted">\u00b7 ' + items.length + ' items</span>');
+    lightItems(items, [], '<b>net</b> ' + name + ' <span class="muted">\u00b7 ' + netCount(id) + ' items</span>');
     markRows(id);
   }
 

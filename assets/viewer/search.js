@@ -42,7 +42,7 @@
       };
     });
     var nets = Object.keys(netNames()).filter(function (id) { return id !== '0' && netName(id); }).map(function (id) {
-      var n = netItems(id).length;
+      var n = netCount(id);
       return {
         kind: 'net', html: netDisplay(id).html, sub: n + ' items',
         texts: [netName(id).toLowerCase(), netDisplay(id).plain.toLowerCase()], choose: function () { pinNet(id, true); }

@@ -33,21 +33,9 @@ struct Plate {
     double x, y, width, height, rx;
 };
 
-void append_plate(SvgBuffer& to, const Plate& plate, std::string_view fill) {
-    to.number("<rect x=\"", plate.x);
-    to.number("\" y=\"", plate.y);
-    to.number("\" width=\"", plate.width);
-    to.number("\" height=\"", plate.height);
-    to.number("\" rx=\"", plate.rx);
-    to.text("\" fill=\"");
-    to.text(fill);
-    to.text("\"/>");
-}
-
-// "<g transform=\"[mirror ]rotate(…)\" style=\"pointer-events:none\">": back-side
-// texts mirror about their anchor's x.
-void open_text_group(SvgBuffer& to, const BoardText& t) {
-    to.text("<g transform=\"");
+// The transform of a text: the turn about its anchor, and for the back a
+// mirror about the anchor's x after it.
+void append_text_transform(SvgBuffer& to, const BoardText& t) {
     if (t.side == 'B') {
         to.number("translate(", 2 * t.x);
         to.text(" 0) scale(-1 1) ");
@@ -56,10 +44,17 @@ void open_text_group(SvgBuffer& to, const BoardText& t) {
     to.fixed2(-t.angle);
     to.number(" ", t.x);
     to.number(" ", t.y);
-    to.text(")\" style=\"pointer-events:none\">");
+    to.text(")");
 }
 
-// The text element, one tspan per line, centred on the anchor's y.
+// "<g transform=\"[mirror ]rotate(…)\" style=\"pointer-events:none\">": back-side
+// texts mirror about their anchor's x.
+void open_text_group(SvgBuffer& to, const BoardText& t) {
+    to.text("<g transform=\"");
+    append_text_transform(to, t);
+    to.text("\" style=\"pointer-events:none\">");
+}
+
 // How the letters are painted: the font size, the fill, and for copper text
 // KiCad's stroke font imitated: regular weight, whose strokes are about as
 // thick as KiCad's, each line stretched to the width KiCad's letters take.
@@ -69,12 +64,16 @@ struct Lettering {
     double advance = 0;  // per character; 0 keeps the font's own widths
 };
 
-void append_text_element(SvgBuffer& to, const BoardText& t, const Lettering& l) {
+// The text element from its position on (the caller writes "<text" and any
+// attributes before it), centred on the anchor's y; `close` ends the fill
+// attribute and the start tag. A single line of a text without a given
+// advance is the element's own content, else each line is a tspan.
+void append_text_element(SvgBuffer& to, const BoardText& t, const Lettering& l, std::string_view close) {
     const double fs = l.font_size;
     const auto lines = split_lines(t.text);
     const double n = static_cast<double>(lines.size());
     const double lh = 1.12 * fs;
-    to.number("<text x=\"", t.x);
+    to.number(" x=\"", t.x);
     to.number("\" y=\"", t.y);
     to.text("\" text-anchor=\"");
     to.text(t.anchor);
@@ -82,7 +81,12 @@ void append_text_element(SvgBuffer& to, const BoardText& t, const Lettering& l) 
     to.text(t.bold ? "\" font-weight=\"700\"" : l.advance > 0 ? "\" font-weight=\"400\"" : "\" font-weight=\"600\"");
     to.text(" fill=\"");
     to.text(l.fill);
-    to.text("\" font-family=\"ui-sans-serif,system-ui,sans-serif\">");
+    to.text(close);
+    if (lines.size() == 1 && l.advance <= 0) {
+        to.escaped(lines[0]);
+        to.text("</text>");
+        return;
+    }
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const double dy = i == 0 ? ((n - 1) * -0.5) * lh : lh;
         to.number("<tspan x=\"", t.x);
@@ -106,40 +110,72 @@ double font_size(const BoardText& t) { return std::fmax(t.height * 1.05, 0.4); }
 // repaint of a big board slow.
 constexpr std::string_view kLetterFill = "#161b22";
 
-}  // namespace
-
-std::string render_copper_text(const BoardText& t, std::string_view colour) {
-    std::string out;
-    SvgBuffer to(out);
-    open_text_group(to, t);
-    // KiCad's capitals stand the full character height; a sans-serif capital
-    // is about 0.72 of its font size. Its letters advance about 0.83 of the
-    // character width.
-    append_text_element(to, t, {std::fmax(t.height / 0.72, 0.4), colour, 0.83 * t.width});
-    to.text("</g>");
-    to.flush();
-    return out;
-}
-
-void append_board_text(std::string& out, const BoardText& t) {
+// The plate behind a silkscreen text, before its transform.
+Plate text_plate(const BoardText& t) {
     const double fs = font_size(t);
     const auto lines = split_lines(t.text);
     const double n = static_cast<double>(lines.size());
     const double lh = 1.12 * fs;
-
     std::size_t widest = 1;
     for (auto line : lines) widest = std::max(widest, code_points(line));
     const double w = 0.58 * fs * static_cast<double>(widest) + 0.34 * fs;
     const double h = lh * n + 0.16 * fs;
     const double p = 0.16 * fs;
     const double bx = t.anchor == "start" ? t.x - p : t.anchor == "end" ? t.x - w + p : t.x - w / 2;
-    const Plate plate{bx, t.y - h / 2, w, h, std::fmin(0.22 * fs, h / 2)};
+    return {bx, t.y - h / 2, w, h, std::fmin(0.22 * fs, h / 2)};
+}
 
+}  // namespace
+
+std::string render_copper_text(const BoardText& t, std::string_view colour) {
+    std::string out;
     SvgBuffer to(out);
     open_text_group(to, t);
-    append_plate(to, plate, t.side == 'B' ? "#c8ccd2" : "#ffffff");
-    append_text_element(to, t, {fs, kLetterFill});
+    to.text("<text");
+    // KiCad's capitals stand the full character height; a sans-serif capital
+    // is about 0.72 of its font size. Its letters advance about 0.83 of the
+    // character width.
+    append_text_element(to, t, {std::fmax(t.height / 0.72, 0.4), colour, 0.83 * t.width},
+                        "\" font-family=\"ui-sans-serif,system-ui,sans-serif\">");
     to.text("</g>");
+    to.flush();
+    return out;
+}
+
+void append_text_plate(std::string& out, const BoardText& t) {
+    const Plate plate = text_plate(t);
+    constexpr double kRadiansPerDegree = 0.017453292519943295;
+    const double turn = -t.angle * kRadiansPerDegree, c = std::cos(turn), s = std::sin(turn);
+    const double x0 = plate.x, x1 = plate.x + plate.width, y0 = plate.y, y1 = plate.y + plate.height, r = plate.rx;
+    // the ends of the sides, clockwise from the top side's left end (each
+    // corner's arc joins one side to the next); a mirror turns the arcs' sweep
+    const double ends[8][2] = {{x0 + r, y0}, {x1 - r, y0}, {x1, y0 + r}, {x1, y1 - r},
+                               {x1 - r, y1}, {x0 + r, y1}, {x0, y1 - r}, {x0, y0 + r}};
+    SvgBuffer to(out);
+    const auto point = [&](std::string_view lead, const double (&p)[2]) {
+        const double dx = p[0] - t.x, dy = p[1] - t.y;
+        const double x = t.x + dx * c - dy * s;
+        to.number(lead, t.side == 'B' ? 2 * t.x - x : x);
+        to.number(" ", t.y + dx * s + dy * c);
+    };
+    const std::string_view arc = t.side == 'B' ? " 0 0 0 " : " 0 0 1 ";
+    point("M", ends[0]);
+    for (int corner = 0; corner < 4; ++corner) {
+        point("L", ends[2 * corner + 1]);
+        to.number("A", r);
+        to.number(" ", r);
+        to.text(arc);
+        point("", ends[(2 * corner + 2) % 8]);
+    }
+    to.text("Z");
+}
+
+void append_board_text(std::string& out, const BoardText& t) {
+    SvgBuffer to(out);
+    to.text("<text transform=\"");
+    append_text_transform(to, t);
+    to.text("\" pointer-events=\"none\"");
+    append_text_element(to, t, {font_size(t), kLetterFill}, "\">");
 }
 
 }  // namespace lumo

@@ -1,6 +1,8 @@
 #include "pcb_draw/self_layers.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -14,6 +16,7 @@
 #include "common/svg_attributes.h"
 #include "common/svg_buffer.h"
 #include "pcb_draw/board_text.h"
+#include "pcb_draw/key_runs.h"
 #include "pcb_draw/pad_geometry.h"
 
 namespace lumo {
@@ -25,38 +28,85 @@ void open_group(std::string& out, std::string_view key) {
     out += "\">";
 }
 
-// Filled: fill and stroke in the colour. Outline: no fill, round caps and
-// joins. The caller decides the width written for each case.
-void append_stroke(SvgBuffer& to, const GraphicPath& g, std::string_view colour, double filled_width,
-                   double outline_width) {
+// A filled shape: fill and stroke in the colour.
+void append_filled(SvgBuffer& to, const GraphicPath& g, std::string_view colour, double width) {
     to.text("<path d=\"");
     to.text(g.path);
-    if (g.filled) {
-        to.text("\" fill=\"");
-        to.text(colour);
-        to.text("\" stroke=\"");
-        to.text(colour);
-        to.number("\" stroke-width=\"", filled_width);
-        to.text("\"/>");
-    } else {
-        to.text("\" fill=\"none\" stroke=\"");
-        to.text(colour);
-        to.number("\" stroke-width=\"", outline_width);
-        to.text("\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>");
+    to.text("\" fill=\"");
+    to.text(colour);
+    to.text("\" stroke=\"");
+    to.text(colour);
+    to.number("\" stroke-width=\"", width);
+    to.text("\"/>");
+}
+
+// What the items of one run share: the width written and, for copper, the net.
+struct StrokeKey {
+    std::uint64_t width;  // the bits of the double
+    std::uint32_t net;
+    bool operator==(const StrokeKey&) const = default;
+};
+
+struct StrokeKeyHash {
+    std::size_t operator()(const StrokeKey& k) const { return std::hash<std::uint64_t>{}(k.width * 31 + k.net); }
+};
+
+StrokeKey stroke_key(double width, std::uint32_t net = 0) { return {std::bit_cast<std::uint64_t>(width), net}; }
+
+// Outlines of one width are one path element of all their path data: a big
+// board has tens of thousands of silkscreen, fabrication and courtyard
+// strokes, and each element costs the browser time to style, lay out and
+// paint. `paint` is the element's stroke attribute up to its closing quote,
+// `tail` what follows the width.
+void append_outline_runs(SvgBuffer& to, const std::vector<const GraphicPath*>& outlines,
+                         const std::vector<double>& widths, std::string_view paint, std::string_view tail) {
+    std::vector<StrokeKey> keys;
+    keys.reserve(widths.size());
+    for (const double w : widths) keys.push_back(stroke_key(w));
+    const KeyRuns runs = key_runs<StrokeKey, StrokeKeyHash>(keys);
+    for (std::size_t r = 0; r + 1 < runs.starts.size(); ++r) {
+        to.text("<path d=\"");
+        for (std::uint32_t k = runs.starts[r]; k < runs.starts[r + 1]; ++k) to.text(outlines[runs.items[k]]->path);
+        to.text("\" fill=\"none\" ");
+        to.text(paint);
+        to.number("\" stroke-width=\"", widths[runs.items[runs.starts[r]]]);
+        to.text(tail);
     }
+}
+
+// A group's strokes by one width rule: the outlines in runs by width, then
+// each filled shape (fill and stroke in the colour) on its own.
+template <class Widths>
+void append_strokes(std::string& out, const std::vector<GraphicPath>& list, std::string_view colour, Widths widths) {
+    std::vector<const GraphicPath*> outlines;
+    std::vector<double> outline_widths;
+    for (const auto& g : list) {
+        if (g.filled) continue;
+        outlines.push_back(&g);
+        outline_widths.push_back(widths(g).second);
+    }
+    SvgBuffer to(out);
+    const std::string paint = "stroke=\"" + std::string(colour);
+    append_outline_runs(to, outlines, outline_widths, paint, "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>");
+    for (const auto& g : list)
+        if (g.filled) append_filled(to, g, colour, widths(g).first);
+}
+
+// (filled, outline) widths: at least 0.1 filled, 0.08 outlined
+std::pair<double, double> fab_widths(const GraphicPath& g) { return {std::fmax(g.width, 0.1), std::fmax(g.width, 0.08)}; }
+
+// 0.1 for none, else kept within 0.08 to 0.12, filled or not
+std::pair<double, double> silk_widths(const GraphicPath& g) {
+    const double w = std::clamp(g.width > 0 ? g.width : 0.1, 0.08, 0.12);
+    return {w, w};
 }
 
 void append_fab_strokes(std::string& out, const std::vector<GraphicPath>& list, std::string_view colour) {
-    SvgBuffer to(out);
-    for (const auto& g : list) append_stroke(to, g, colour, std::fmax(g.width, 0.1), std::fmax(g.width, 0.08));
+    append_strokes(out, list, colour, fab_widths);
 }
 
 void append_silk_strokes(std::string& out, const std::vector<GraphicPath>& list, std::string_view colour) {
-    SvgBuffer to(out);
-    for (const auto& g : list) {
-        const double w = std::clamp(g.width > 0 ? g.width : 0.1, 0.08, 0.12);
-        append_stroke(to, g, colour, w, w);
-    }
+    append_strokes(out, list, colour, silk_widths);
 }
 
 // The group key of a copper layer's items: "F" for F.Cu and anything else not
@@ -79,35 +129,49 @@ void append_zones(std::string& out, const BoardModel& m, std::string_view key) {
     }
 }
 
-/* <line x1=… stroke-width=… data-net=… data-layer="F.Cu" stroke=… stroke-linecap="round"/>, then arcs.
-   A big board has tens of thousands, written through one buffer. */
+/* <path d="M1.000 2.000L3.000 4.000M…" data-net=… data-layer="F.Cu" fill="none" stroke=… stroke-width=…
+   stroke-linecap="round"/>: the tracks and arcs of one net and width on the layer are one path, each a
+   piece of its own (tracks before arcs), so a lit net still lights every piece. A big board has tens of
+   thousands of tracks, and the browser lays out and paints an element much more slowly than a piece of
+   a path. Then the layer's copper texts. */
 void append_copper(std::string& out, const BoardModel& m, std::string_view layer) {
+    constexpr std::uint32_t kArc = 1u << 31;  // an item that is an arc: its index in track_arcs, marked
+    std::vector<std::uint32_t> items;
+    std::vector<StrokeKey> keys;
+    for (std::uint32_t i = 0; i < m.tracks.size(); ++i) {
+        if (m.tracks[i].layer != layer) continue;
+        items.push_back(i);
+        keys.push_back(stroke_key(m.tracks[i].width, m.tracks[i].net));
+    }
+    for (std::uint32_t i = 0; i < m.track_arcs.size(); ++i) {
+        if (m.track_arcs[i].layer != layer) continue;
+        items.push_back(i | kArc);
+        keys.push_back(stroke_key(m.track_arcs[i].width, m.track_arcs[i].net));
+    }
+    const KeyRuns runs = key_runs<StrokeKey, StrokeKeyHash>(keys);
     const std::string_view colour = copper_layer_colour(layer);
     SvgBuffer to(out);
-    for (const auto& t : m.tracks) {
-        if (t.layer != layer) continue;
-        to.number("<line x1=\"", t.x1);
-        to.number("\" y1=\"", t.y1);
-        to.number("\" x2=\"", t.x2);
-        to.number("\" y2=\"", t.y2);
-        to.number("\" stroke-width=\"", t.width);
-        to.count("\" data-net=\"", t.net);
-        to.text("\" data-layer=\"");
-        to.text(t.layer);
-        to.text("\" stroke=\"");
-        to.text(colour);
-        to.text("\" stroke-linecap=\"round\"/>");
-    }
-    for (const auto& a : m.track_arcs) {
-        if (a.layer != layer) continue;
+    for (std::size_t r = 0; r + 1 < runs.starts.size(); ++r) {
         to.text("<path d=\"");
-        to.text(a.path);
-        to.count("\" data-net=\"", a.net);
+        for (std::uint32_t k = runs.starts[r]; k < runs.starts[r + 1]; ++k) {
+            const std::uint32_t item = items[runs.items[k]];
+            if (item & kArc) {
+                to.text(m.track_arcs[item & ~kArc].path);
+                continue;
+            }
+            const Track& t = m.tracks[item];
+            to.number("M", t.x1);
+            to.number(" ", t.y1);
+            to.number("L", t.x2);
+            to.number(" ", t.y2);
+        }
+        const StrokeKey& key = keys[runs.items[runs.starts[r]]];
+        to.count("\" data-net=\"", key.net);
         to.text("\" data-layer=\"");
-        to.text(a.layer);
+        to.text(layer);
         to.text("\" fill=\"none\" stroke=\"");
         to.text(colour);
-        to.number("\" stroke-width=\"", a.width);
+        to.number("\" stroke-width=\"", std::bit_cast<double>(key.width));
         to.text("\" stroke-linecap=\"round\"/>");
     }
     for (const auto& t : m.copper_texts)
@@ -152,28 +216,41 @@ void append_vias(std::string& out, const BoardModel& m) {
     }
 }
 
+// The strokes, then the texts' plates as one path, then the texts.
 void append_silk(std::string& out, const BoardModel& m, char side, std::string_view colour) {
     append_silk_strokes(out, side == 'B' ? m.silk_back : m.silk_front, colour);
-    for (const auto& text : m.silk_texts)  // texts paint above the strokes
-        if ((text.side == 'B') == (side == 'B')) append_board_text(out, text);
+    const auto on_side = [side](const BoardText& text) { return (text.side == 'B') == (side == 'B'); };
+    if (std::ranges::none_of(m.silk_texts, on_side)) return;
+    out += "<path d=\"";
+    for (const auto& text : m.silk_texts)
+        if (on_side(text)) append_text_plate(out, text);
+    out += "\" fill=\"";
+    out += colour;
+    out += "\" pointer-events=\"none\"/>";
+    for (const auto& text : m.silk_texts)
+        if (on_side(text)) append_board_text(out, text);
 }
 
 // Footprint and board shapes on outer copper, in the pad colour of their side.
 void append_copper_graphics(std::string& out, const std::vector<GraphicPath>& list, std::string_view colour) {
-    SvgBuffer to(out);
-    for (const auto& g : list) append_stroke(to, g, colour, std::fmax(g.width, 0.0), std::fmax(g.width, 0.0));
+    append_strokes(out, list, colour, [](const GraphicPath& g) {
+        const double w = std::fmax(g.width, 0.0);
+        return std::pair{w, w};
+    });
 }
 
+// Courtyards, front then back, in runs by width whatever their fill.
 void append_courtyards(std::string& out, const BoardModel& m) {
-    SvgBuffer to(out);
+    std::vector<const GraphicPath*> outlines;
+    std::vector<double> widths;
     for (const auto* list : {&m.crtyd_front, &m.crtyd_back}) {
         for (const auto& g : *list) {
-            to.text("<path d=\"");
-            to.text(g.path);
-            to.number("\" fill=\"none\" stroke=\"#ff26e2\" stroke-width=\"", std::fmax(g.width, 0.05));
-            to.text("\" stroke-dasharray=\"0.15 0.1\"/>");
+            outlines.push_back(&g);
+            widths.push_back(std::fmax(g.width, 0.05));
         }
     }
+    SvgBuffer to(out);
+    append_outline_runs(to, outlines, widths, "stroke=\"#ff26e2", "\" stroke-dasharray=\"0.15 0.1\"/>");
 }
 
 // The inner copper layers with something on them, deepest first, so the

@@ -69,13 +69,13 @@ test('a click pins the net, a second unpins it, empty space clears', async () =>
   await page.mouse.click(at.x, at.y);
   assert.equal(await chipText(page), 'net +3V3 · 5 items');  // two pads (J1's through-hole pad in both pad groups), two tracks
   assert.equal(await page.locator('#svgbox svg.dim').count(), 1);
-  assert.equal(await page.locator('[data-net="2"].hl').count(), 5);
+  assert.equal(await page.locator('[data-net="2"].hl').count(), 4);  // the two tracks are pieces of one path
   assert.equal(await page.locator('.netrow.sel').textContent(), '+3V3');
   await page.mouse.click(at.x, at.y);
   assert.equal(await chipText(page), '');
   assert.equal(await page.locator('.hl').count(), 0);
   await page.mouse.click(at.x, at.y);
-  assert.equal(await page.locator('.hl').count(), 5);
+  assert.equal(await page.locator('.hl').count(), 4);
   const [x, y] = [20, 400];  // left of the board: no item there
   await page.mouse.click(x, y);
   assert.equal(await page.locator('.hl').count(), 0);
@@ -211,6 +211,7 @@ test('inner copper layers get a dimmed tick box each that hides their copper and
   const board = writeBoard(dir, 'inner.kicad_pcb', `(kicad_pcb (version 20240108) (net 0 "") (net 1 "GND")
     (segment (start 1 1) (end 9 1) (width 0.25) (layer "In2.Cu") (net 1))
     (segment (start 1 2) (end 9 2) (width 0.25) (layer "F.Cu") (net 1))
+    (segment (start 9 2) (end 9 4) (width 0.25) (layer "F.Cu") (net 1))
     (zone (net 1) (layers "In1.Cu") (filled_polygon (layer "In1.Cu") (pts (xy 0 0) (xy 5 0) (xy 5 5)))))`);
   const page = await open(embedPage(board, dir, 'inner'));
   const names = await page.locator('#layers .lyr-name').allTextContents();
@@ -220,13 +221,16 @@ test('inner copper layers get a dimmed tick box each that hides their copper and
   assert.equal(await opacity('zoneIn1'), '0.4');
   // a lit net shows on every layer: its inner items are drawn again at full strength above the drawing
   await page.evaluate(() => window.LumoPcb.highlightNet(1));
-  const copies = await page.locator('#svgbox svg.lumo-lit .lumo-copies line').evaluateAll((lines) => lines.map((l) => {
+  // each track is a piece of its net's path on its layer, copied in the highlight colour
+  const copies = await page.locator('#svgbox svg.lumo-lit .lumo-copies [data-layer]').evaluateAll((paths) => paths.map((l) => {
     let strength = 1;
     for (let e = l; e; e = e.parentElement) strength *= Number(getComputedStyle(e).opacity);
-    return { y: l.getAttribute('y1'), strength };
+    return { d: l.getAttribute('d'), strength, stroke: getComputedStyle(l).stroke };
   }));
-  assert.deepEqual(copies.map((c) => c.y).sort(), ['1.000', '2.000']);
-  assert.ok(copies.every((c) => c.strength === 1), JSON.stringify(copies));
+  assert.deepEqual(copies.map((c) => c.d).sort(), ['M1.000 1.000L9.000 1.000', 'M1.000 2.000L9.000 2.000M9.000 2.000L9.000 4.000']);
+  assert.ok(copies.every((c) => c.strength === 1 && c.stroke === 'rgb(79, 240, 230)'), JSON.stringify(copies));
+  // the chip counts the tracks, not the paths they are drawn in (and the zone)
+  assert.match(await chipText(page), /· 4 items$/);
   assert.equal(await page.locator('.lumo-layer-copperIn2 [data-net="1"]').evaluate((l) => l.classList.contains('hl')), true);
   await page.locator('#layers input[data-layer="In1"]').uncheck();
   assert.equal(await page.locator('.lumo-layer-zoneIn1').evaluate((g) => g.style.display), 'none');
@@ -297,7 +301,7 @@ test('a gesture moves the drawing and the lit copies together and lays both out 
   const at = await centre(page, pad('R1', '1'));
   await page.evaluate(() => window.LumoPcb.highlightNet('2'));
   let now = await state();
-  assert.equal(now.copies, 5);
+  assert.equal(now.copies, 4);  // three pad shapes, and the two tracks as one path
   assert.equal(now.identities, 0);
   assert.equal(now.litViewBox, now.viewBox);
   // the pointer still reaches the lit pad beneath its copy
@@ -307,7 +311,7 @@ test('a gesture moves the drawing and the lit copies together and lays both out 
   // lit again after another net, the net shows its kept copies
   await page.evaluate(() => ['1', null, '2'].forEach((net) => window.LumoPcb.highlightNet(net)));
   now = await state();
-  assert.equal(now.copies, 5);
+  assert.equal(now.copies, 4);  // three pad shapes, and the two tracks as one path
   assert.equal(now.identities, 0);
   // a drag moves both by a transform, the view box waits for the release
   const start = now.viewBox;

@@ -90,8 +90,11 @@ test('on a corpus board net names show their markup and are found in both forms'
     assert.deepEqual((await search(page, typed))[0], ['Nets', '/MR'], typed);
   }
   await page.keyboard.press('Enter');
-  const count = await page.locator(`#svgbox [data-net="${id}"]`).count();
-  assert.equal(await chipText(page), `net /MR · ${count} items`);
+  // the chip counts every track: the tracks of one width on a layer are the pieces of one path
+  const [count, items] = await page.locator(`#svgbox [data-net="${id}"]`).evaluateAll((els) => [els.length,
+    els.reduce((n, el) => n + (el.hasAttribute('data-layer') ? el.getAttribute('d').match(/M/g).length : 1), 0)]);
+  assert.ok(items > count, `${items} items in ${count} elements`);
+  assert.equal(await chipText(page), `net /MR · ${items} items`);
   assert.equal(await page.locator(`[data-net="${id}"].hl`).count(), count);
   // an exact reference before its prefixes and substrings; at most 50 results
   const u1 = await search(page, 'u1');
