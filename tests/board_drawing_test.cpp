@@ -1,9 +1,12 @@
 // The self-rendered layer groups and the interaction overlay, element by element.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "pcb_draw/board_text.h"
+#include "pcb_draw/key_runs.h"
 #include "pcb_draw/overlay.h"
 #include "pcb_draw/self_layers.h"
 
@@ -118,6 +121,36 @@ TEST(SelfLayers, ItemsDrawnAlikeArePiecesOfOnePath) {
               R"x(<path d="C3" fill="none" stroke="#ff26e2" stroke-width="0.100" stroke-dasharray="0.15 0.1"/>)x");
 }
 
+// Runs against the plain reading of their meaning: the keys in order of first
+// appearance, each with its items in list order; also with keys that repeat
+// at once, that collide in the table, and more keys than the table starts with.
+TEST(KeyRuns, KeysInOrderOfFirstAppearanceItemsInListOrder) {
+    struct Identity {
+        std::uint64_t operator()(int k) const { return static_cast<std::uint64_t>(k); }
+    };
+    std::vector<int> many;
+    for (int i = 0; i < 5000; ++i) many.push_back((i * 7919) % 1733 * 64);  // multiples of 64 collide more
+    const std::vector<std::vector<int>> cases = {{}, {5}, {5, 5, 5}, {1, 2, 1, 2, 3, 1}, {0, 0, 1, 1, 0}, many};
+    for (const auto& keys : cases) {
+        std::vector<int> order;
+        std::vector<std::vector<std::uint32_t>> expected;
+        for (std::uint32_t i = 0; i < keys.size(); ++i) {
+            const auto seen = std::find(order.begin(), order.end(), keys[i]);
+            if (seen == order.end()) {
+                order.push_back(keys[i]);
+                expected.push_back({i});
+            } else {
+                expected[static_cast<std::size_t>(seen - order.begin())].push_back(i);
+            }
+        }
+        const KeyRuns runs = key_runs<int, Identity>(keys);
+        std::vector<std::vector<std::uint32_t>> got;
+        for (std::size_t r = 0; r + 1 < runs.starts.size(); ++r)
+            got.emplace_back(runs.items.begin() + runs.starts[r], runs.items.begin() + runs.starts[r + 1]);
+        EXPECT_EQ(got, expected) << keys.size() << " keys";
+    }
+}
+
 TEST(SelfLayers, StrokeWidthRules) {
     BoardModel m;
     m.silk_front = {{"a", 0.5, false, {}}, {"b", 0, false, {}}, {"c", 0.05, true, {}}};
@@ -128,12 +161,12 @@ TEST(SelfLayers, StrokeWidthRules) {
     m.silk_texts = {BoardText{.text = "T", .anchor = "middle", .layer = "F.SilkS"}};
     const std::string doc = self_layers(m);
     std::string plate;
-    append_text_plate(plate, m.silk_texts[0]);
+    append_text_plate(plate, m.silk_texts[0], text_plate(m.silk_texts[0]));
     EXPECT_EQ(group(doc, "silkF"),
               R"x(<path d="a" fill="none" stroke="#ffffff" stroke-width="0.120" stroke-linecap="round" stroke-linejoin="round"/>)x"
               R"x(<path d="b" fill="none" stroke="#ffffff" stroke-width="0.100" stroke-linecap="round" stroke-linejoin="round"/>)x"
               R"x(<path d="c" fill="#ffffff" stroke="#ffffff" stroke-width="0.080"/><path d=")x" + plate +
-                  R"x(" fill="#ffffff" pointer-events="none"/><text transform="rotate(-0.00 0.000 0.000)" pointer-events="none" )x"
+                  R"x(" fill="#ffffff" stroke="#ffffff" stroke-width="0.462" stroke-linejoin="round" pointer-events="none"/><text transform="rotate(-0.00 0.000 0.000)" pointer-events="none" )x"
                   R"x(x="0.000" y="0.000" text-anchor="middle" dominant-baseline="central" font-size="1.050" font-weight="600" )x"
                   R"x(fill="#161b22">T</text>)x");
     EXPECT_EQ(group(doc, "silkB").find("<path d=\"M"), std::string::npos);  // no plates without texts

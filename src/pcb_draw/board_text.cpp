@@ -29,10 +29,6 @@ std::size_t code_points(std::string_view text) {
     }));
 }
 
-struct Plate {
-    double x, y, width, height, rx;
-};
-
 // The transform of a text: the turn about its anchor, and for the back a
 // mirror about the anchor's x after it.
 void append_text_transform(SvgBuffer& to, const BoardText& t) {
@@ -110,21 +106,6 @@ double font_size(const BoardText& t) { return std::fmax(t.height * 1.05, 0.4); }
 // repaint of a big board slow.
 constexpr std::string_view kLetterFill = "#161b22";
 
-// The plate behind a silkscreen text, before its transform.
-Plate text_plate(const BoardText& t) {
-    const double fs = font_size(t);
-    const auto lines = split_lines(t.text);
-    const double n = static_cast<double>(lines.size());
-    const double lh = 1.12 * fs;
-    std::size_t widest = 1;
-    for (auto line : lines) widest = std::max(widest, code_points(line));
-    const double w = 0.58 * fs * static_cast<double>(widest) + 0.34 * fs;
-    const double h = lh * n + 0.16 * fs;
-    const double p = 0.16 * fs;
-    const double bx = t.anchor == "start" ? t.x - p : t.anchor == "end" ? t.x - w + p : t.x - w / 2;
-    return {bx, t.y - h / 2, w, h, std::fmin(0.22 * fs, h / 2)};
-}
-
 }  // namespace
 
 std::string render_copper_text(const BoardText& t, std::string_view colour) {
@@ -142,30 +123,36 @@ std::string render_copper_text(const BoardText& t, std::string_view colour) {
     return out;
 }
 
-void append_text_plate(std::string& out, const BoardText& t) {
-    const Plate plate = text_plate(t);
+TextPlate text_plate(const BoardText& t) {
+    const double fs = font_size(t);
+    const double lh = 1.12 * fs;
+    std::size_t lines = 0, widest = 1;
+    for (std::size_t from = 0;; ++lines) {
+        const std::size_t at = t.text.find("\\n", from);
+        widest = std::max(widest, code_points(std::string_view(t.text).substr(from, at - from)));
+        if (at == std::string::npos) break;
+        from = at + 2;
+    }
+    const double n = static_cast<double>(lines + 1);
+    const double w = 0.58 * fs * static_cast<double>(widest) + 0.34 * fs;
+    const double h = lh * n + 0.16 * fs;
+    const double p = 0.16 * fs;
+    const double bx = t.anchor == "start" ? t.x - p : t.anchor == "end" ? t.x - w + p : t.x - w / 2;
+    return {bx, t.y - h / 2, w, h, std::fmin(0.22 * fs, h / 2)};
+}
+
+void append_text_plate(std::string& out, const BoardText& t, const TextPlate& plate) {
     constexpr double kRadiansPerDegree = 0.017453292519943295;
     const double turn = -t.angle * kRadiansPerDegree, c = std::cos(turn), s = std::sin(turn);
-    const double x0 = plate.x, x1 = plate.x + plate.width, y0 = plate.y, y1 = plate.y + plate.height, r = plate.rx;
-    // the ends of the sides, clockwise from the top side's left end (each
-    // corner's arc joins one side to the next); a mirror turns the arcs' sweep
-    const double ends[8][2] = {{x0 + r, y0}, {x1 - r, y0}, {x1, y0 + r}, {x1, y1 - r},
-                               {x1 - r, y1}, {x0 + r, y1}, {x0, y1 - r}, {x0, y0 + r}};
+    const double r = plate.radius, x0 = plate.x + r, x1 = plate.x + plate.width - r;
+    const double y0 = plate.y + r, y1 = plate.y + plate.height - r;
+    const double corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
     SvgBuffer to(out);
-    const auto point = [&](std::string_view lead, const double (&p)[2]) {
-        const double dx = p[0] - t.x, dy = p[1] - t.y;
+    for (int k = 0; k < 4; ++k) {
+        const double dx = corners[k][0] - t.x, dy = corners[k][1] - t.y;
         const double x = t.x + dx * c - dy * s;
-        to.number(lead, t.side == 'B' ? 2 * t.x - x : x);
+        to.number(k == 0 ? "M" : "L", t.side == 'B' ? 2 * t.x - x : x);
         to.number(" ", t.y + dx * s + dy * c);
-    };
-    const std::string_view arc = t.side == 'B' ? " 0 0 0 " : " 0 0 1 ";
-    point("M", ends[0]);
-    for (int corner = 0; corner < 4; ++corner) {
-        point("L", ends[2 * corner + 1]);
-        to.number("A", r);
-        to.number(" ", r);
-        to.text(arc);
-        point("", ends[(2 * corner + 2) % 8]);
     }
     to.text("Z");
 }

@@ -48,7 +48,7 @@ struct StrokeKey {
 };
 
 struct StrokeKeyHash {
-    std::size_t operator()(const StrokeKey& k) const { return std::hash<std::uint64_t>{}(k.width * 31 + k.net); }
+    std::uint64_t operator()(const StrokeKey& k) const { return k.width ^ (std::uint64_t{k.net} << 20); }
 };
 
 StrokeKey stroke_key(double width, std::uint32_t net = 0) { return {std::bit_cast<std::uint64_t>(width), net}; }
@@ -216,19 +216,33 @@ void append_vias(std::string& out, const BoardModel& m) {
     }
 }
 
-// The strokes, then the texts' plates as one path, then the texts.
+// The strokes, then the texts' plates (a path for each stroke width they
+// take), then the texts.
 void append_silk(std::string& out, const BoardModel& m, char side, std::string_view colour) {
     append_silk_strokes(out, side == 'B' ? m.silk_back : m.silk_front, colour);
-    const auto on_side = [side](const BoardText& text) { return (text.side == 'B') == (side == 'B'); };
-    if (std::ranges::none_of(m.silk_texts, on_side)) return;
-    out += "<path d=\"";
-    for (const auto& text : m.silk_texts)
-        if (on_side(text)) append_text_plate(out, text);
-    out += "\" fill=\"";
-    out += colour;
-    out += "\" pointer-events=\"none\"/>";
-    for (const auto& text : m.silk_texts)
-        if (on_side(text)) append_board_text(out, text);
+    std::vector<const BoardText*> texts;
+    std::vector<TextPlate> plates;
+    std::vector<StrokeKey> keys;
+    for (const auto& text : m.silk_texts) {
+        if ((text.side == 'B') != (side == 'B')) continue;
+        texts.push_back(&text);
+        plates.push_back(text_plate(text));
+        keys.push_back(stroke_key(2 * plates.back().radius));
+    }
+    const KeyRuns runs = key_runs<StrokeKey, StrokeKeyHash>(keys);
+    for (std::size_t r = 0; r + 1 < runs.starts.size(); ++r) {
+        out += "<path d=\"";
+        for (std::uint32_t k = runs.starts[r]; k < runs.starts[r + 1]; ++k)
+            append_text_plate(out, *texts[runs.items[k]], plates[runs.items[k]]);
+        out += "\" fill=\"";
+        out += colour;
+        out += "\" stroke=\"";
+        out += colour;
+        out += "\" stroke-width=\"";
+        append_fixed3(out, std::bit_cast<double>(keys[runs.items[runs.starts[r]]].width));
+        out += "\" stroke-linejoin=\"round\" pointer-events=\"none\"/>";
+    }
+    for (const auto* text : texts) append_board_text(out, *text);
 }
 
 // Footprint and board shapes on outer copper, in the pad colour of their side.
