@@ -116,6 +116,12 @@ TEST(SelfLayers, ItemsDrawnAlikeArePiecesOfOnePath) {
               R"x(<path d="M1M3" fill="none" stroke="#c8ccd2" stroke-width="0.100)x" + round +
                   R"x(<path d="M2M4" fill="none" stroke="#c8ccd2" stroke-width="0.120)x" + round +
                   R"x(<path d="F" fill="#c8ccd2" stroke="#c8ccd2" stroke-width="0.100"/>)x");
+    // outlines are joined only within a 5 mm square, by the centre of their extent
+    shapes.fab_front = {{"P1", 0.1, false, Box{1, 1, 2, 2}}, {"P2", 0.1, false, Box{3, 0, 4, 4}},
+                        {"P3", 0.1, false, Box{11, 1, 12, 2}}, {"P4", 0.1, false, Box{1, -2, 2, -1}}};
+    const std::string apart = self_layers(shapes);
+    const std::string fab = R"x(" fill="none" stroke="#6e7681" stroke-width="0.100)x" + round;
+    EXPECT_EQ(group(apart, "fabF"), "<path d=\"P1P2" + fab + "<path d=\"P3" + fab + "<path d=\"P4" + fab);
     EXPECT_EQ(group(drawn, "crtyd"),
               R"x(<path d="C1C2" fill="none" stroke="#ff26e2" stroke-width="0.050" stroke-dasharray="0.15 0.1"/>)x"
               R"x(<path d="C3" fill="none" stroke="#ff26e2" stroke-width="0.100" stroke-dasharray="0.15 0.1"/>)x");

@@ -40,29 +40,53 @@ void append_filled(SvgBuffer& to, const GraphicPath& g, std::string_view colour,
     to.text("\"/>");
 }
 
-// What the items of one run share: the width written and, for copper, the net.
+// What the items of one run share: the width written, for copper the net,
+// and for outlines and plates the square they lie in.
 struct StrokeKey {
     std::uint64_t width;  // the bits of the double
-    std::uint32_t net;
+    std::uint32_t net = 0;
+    std::uint32_t cell = 0;
     bool operator==(const StrokeKey&) const = default;
 };
 
 struct StrokeKeyHash {
-    std::uint64_t operator()(const StrokeKey& k) const { return k.width ^ (std::uint64_t{k.net} << 20); }
+    std::uint64_t operator()(const StrokeKey& k) const {
+        return k.width ^ (std::uint64_t{k.net} << 20) ^ (std::uint64_t{k.cell} * 0x100000001b3ull);
+    }
 };
 
 StrokeKey stroke_key(double width, std::uint32_t net = 0) { return {std::bit_cast<std::uint64_t>(width), net}; }
 
-// Outlines of one width are one path element of all their path data: a big
-// board has tens of thousands of silkscreen, fabrication and courtyard
-// strokes, and each element costs the browser time to style, lay out and
-// paint. `paint` is the element's stroke attribute up to its closing quote,
+// The 5 mm square a point lies in, as one number. Outlines and plates are
+// joined only within such a square: the browser redraws the whole of a path
+// for every tile of the screen that the path crosses, and a path across the
+// board made glasgow's sharp redraw after a gesture twice as slow.
+std::uint32_t cell_of(double x, double y) {
+    constexpr double kCell = 5;
+    const auto axis = [](double v) -> std::uint32_t {
+        const double c = std::floor(v / kCell);
+        if (std::isnan(c)) return 0;
+        return static_cast<std::uint32_t>(static_cast<std::int32_t>(std::clamp(c, -32768.0, 32767.0))) & 0xffffu;
+    };
+    return axis(x) << 16 | axis(y);
+}
+
+StrokeKey outline_key(double width, const GraphicPath& g) {
+    StrokeKey key = stroke_key(width);
+    key.cell = cell_of((g.extent.min_x + g.extent.max_x) / 2, (g.extent.min_y + g.extent.max_y) / 2);
+    return key;
+}
+
+// Outlines of one width in one square are one path element of all their
+// path data: a big board has tens of thousands of silkscreen, fabrication and
+// courtyard strokes, and each element costs the browser time to style, lay
+// out and paint. `paint` is the element's stroke attribute up to its closing quote,
 // `tail` what follows the width.
 void append_outline_runs(SvgBuffer& to, const std::vector<const GraphicPath*>& outlines,
                          const std::vector<double>& widths, std::string_view paint, std::string_view tail) {
     std::vector<StrokeKey> keys;
     keys.reserve(widths.size());
-    for (const double w : widths) keys.push_back(stroke_key(w));
+    for (std::size_t i = 0; i < widths.size(); ++i) keys.push_back(outline_key(widths[i], *outlines[i]));
     const KeyRuns runs = key_runs<StrokeKey, StrokeKeyHash>(keys);
     for (std::size_t r = 0; r + 1 < runs.starts.size(); ++r) {
         to.text("<path d=\"");
@@ -217,7 +241,7 @@ void append_vias(std::string& out, const BoardModel& m) {
 }
 
 // The strokes, then the texts' plates (a path for each stroke width they
-// take), then the texts.
+// take in each square), then the texts.
 void append_silk(std::string& out, const BoardModel& m, char side, std::string_view colour) {
     append_silk_strokes(out, side == 'B' ? m.silk_back : m.silk_front, colour);
     std::vector<const BoardText*> texts;
@@ -228,6 +252,7 @@ void append_silk(std::string& out, const BoardModel& m, char side, std::string_v
         texts.push_back(&text);
         plates.push_back(text_plate(text));
         keys.push_back(stroke_key(2 * plates.back().radius));
+        keys.back().cell = cell_of(text.x, text.y);
     }
     const KeyRuns runs = key_runs<StrokeKey, StrokeKeyHash>(keys);
     for (std::size_t r = 0; r + 1 < runs.starts.size(); ++r) {
