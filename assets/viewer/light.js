@@ -53,7 +53,9 @@
   function netCount(id) {
     var n = 0;
     netItems(id).forEach(function (el) {
-      n += el.hasAttribute('data-layer') ? Math.max(1, (el.getAttribute('d') || '').split('M').length - 1) : 1;
+      var d = el.hasAttribute('data-layer') ? el.getAttribute('d') || '' : '', pieces = 0;
+      for (var at = d.indexOf('M'); at !== -1; at = d.indexOf('M', at + 1)) pieces++;
+      n += Math.max(1, pieces);
     });
     return n;
   }

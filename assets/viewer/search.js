@@ -42,9 +42,9 @@
       };
     });
     var nets = Object.keys(netNames()).filter(function (id) { return id !== '0' && netName(id); }).map(function (id) {
-      var n = netCount(id);
       return {
-        kind: 'net', html: netDisplay(id).html, sub: n + ' items',
+        // counted when shown: counting every net's tracks at once took a big board 40 ms
+        kind: 'net', html: netDisplay(id).html, sub: function () { return netCount(id) + ' items'; },
         texts: [netName(id).toLowerCase(), netDisplay(id).plain.toLowerCase()], choose: function () { pinNet(id, true); }
       };
     });
@@ -100,7 +100,7 @@
         html += '<div class="res-h">' + esc(kindLabel(kind)) + '</div>';
       }
       html += '<div class="res" role="option" id="res-' + i + '" data-i="' + i + '"><span class="res-t">' + entry.html +
-        '</span><span class="res-s muted">' + entry.sub + '</span></div>';
+        '</span><span class="res-s muted">' + (typeof entry.sub === 'function' ? entry.sub() : entry.sub) + '</span></div>';
     });
     if (input.value.trim() && !results.length) html = '<div class="muted res-none">nothing found</div>';
     box.innerHTML = html;
