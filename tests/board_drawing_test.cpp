@@ -188,27 +188,32 @@ TEST(SelfLayers, StrokeWidthRules) {
 
 TEST(SelfLayers, PadsAndVias) {
     BoardModel m;
-    m.pads = {pad("roundrect", 2, 1), pad("oval", 2, 1, 90, 'B'), pad("circle", 1.6, 1.2, 0.005), pad("custom", 1, 1)};
+    m.pads = {pad("roundrect", 2, 1), pad("oval", 2, 1, 90, 'B'), pad("circle", 1.6, 1.2, 0.005), pad("custom", 1, 1),
+              pad("custom", 1, 1)};
     m.pads[2].pad_type = "thru_hole";
     m.pads[2].drill = 0.8;
     m.pads[3].pad_type = "np_thru_hole";  // drill 0: no hole
+    m.pads[4].primitives = {{"M0 0 L1 1", 0.2, false, {}}};
     m.vias = {{1, 2, 0.6, 0.3, 7}};
     const std::string doc = self_layers(m);
     const std::string identity = R"x( data-net="3" data-ref="R&amp;1" data-pad="A&lt;1&gt;")x";
+    // a pad is its copper element itself, turned by its own transform
     EXPECT_EQ(group(doc, "padB"),
-              "<g class=\"lumo-pad\"" + identity + " data-size=\"2.000×1.000\" data-shape=\"oval\" data-side=\"B\" "
-              "fill=\"#3d6fb5\"><g transform=\"rotate(-90.000 10.000 20.000)\">"
-              "<rect x=\"9.000\" y=\"19.500\" width=\"2.000\" height=\"1.000\" rx=\"0.500\"/></g></g>");
+              "<rect class=\"lumo-pad\"" + identity + " data-size=\"2.000×1.000\" data-shape=\"oval\" data-side=\"B\" "
+              "fill=\"#3d6fb5\" x=\"9.000\" y=\"19.500\" width=\"2.000\" height=\"1.000\" rx=\"0.500\" "
+              "transform=\"rotate(-90.000 10.000 20.000)\"/>");
     // roundrect: rounded by the default ratio 0.25 of the smaller side; holes after every pad of the side;
-    // custom: its anchor, a circle by default
+    // custom: its anchor, a circle by default, and with primitives a group of the anchor and its primitives
     EXPECT_EQ(group(doc, "padF"),
-              "<g class=\"lumo-pad\"" + identity + " data-size=\"2.000×1.000\" data-shape=\"roundrect\" data-side=\"F\" "
-              "fill=\"#c83434\"><rect x=\"9.000\" y=\"19.500\" width=\"2.000\" "
-              "height=\"1.000\" rx=\"0.250\"/></g>"
-              "<g class=\"lumo-pad\"" + identity + " data-size=\"1.600×1.200\" data-shape=\"circle\" data-side=\"F\" "
-              "fill=\"#c83434\"><circle cx=\"10.000\" cy=\"20.000\" r=\"0.600\"/></g>"
+              "<rect class=\"lumo-pad\"" + identity + " data-size=\"2.000×1.000\" data-shape=\"roundrect\" data-side=\"F\" "
+              "fill=\"#c83434\" x=\"9.000\" y=\"19.500\" width=\"2.000\" height=\"1.000\" rx=\"0.250\"/>"
+              "<circle class=\"lumo-pad\"" + identity + " data-size=\"1.600×1.200\" data-shape=\"circle\" data-side=\"F\" "
+              "fill=\"#c83434\" cx=\"10.000\" cy=\"20.000\" r=\"0.600\"/>"
+              "<circle class=\"lumo-pad\"" + identity + " data-size=\"1.000×1.000\" data-shape=\"custom\" data-side=\"F\" "
+              "fill=\"#c83434\" cx=\"10.000\" cy=\"20.000\" r=\"0.500\"/>"
               "<g class=\"lumo-pad\"" + identity + " data-size=\"1.000×1.000\" data-shape=\"custom\" data-side=\"F\" "
-              "fill=\"#c83434\"><circle cx=\"10.000\" cy=\"20.000\" r=\"0.500\"/></g>"
+              "fill=\"#c83434\"><circle cx=\"10.000\" cy=\"20.000\" r=\"0.500\"/><path d=\"M0 0 L1 1\" fill=\"none\" "
+              "stroke=\"#c83434\" stroke-width=\"0.200\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/></g>"
               "<circle cx=\"10.000\" cy=\"20.000\" r=\"0.400\" fill=\"#161b22\" stroke=\"#555\" stroke-width=\"0.04\" "
               "pointer-events=\"none\"/>");
     EXPECT_EQ(group(doc, "via"),

@@ -80,7 +80,7 @@ TEST(CorpusRender, BothVariantsAreWellFormedAndAgreeWithTheirMetadata) {
         // the self-rendered pads: once in each pad group the pad is drawn in
         std::size_t drawn = 0;
         for (const Pad& pad : scan_board(text.value()).pads) drawn += pad.on_front + pad.on_back;
-        EXPECT_EQ(count(self.svg, "<g class=\"lumo-pad\""), drawn) << name;
+        EXPECT_EQ(count(self.svg, " class=\"lumo-pad\""), drawn) << name;
         EXPECT_EQ(count(served.svg, "<g class=\"lumo-pad\""), pads) << name;
         EXPECT_EQ(count(self.svg, "<g class=\"lumo-via\""), vias) << name;
         EXPECT_EQ(count(served.svg, "<g class=\"lumo-via\""), vias) << name;

@@ -92,6 +92,36 @@ TEST(PadShape, EachShapeAsKiCadDrawsIt) {
     for (const ShapeCase& c : cases) EXPECT_EQ(shape_of(c.pad), c.expected) << c.what;
 }
 
+// A pad drawn as one element carries its turn itself, whatever its shape;
+// a custom pad is one element only without primitives.
+TEST(PadShape, OneElementCarriesItsOwnTurn) {
+    const auto element_of = [](const Pad& p) {
+        std::string out;
+        SvgBuffer to(out);
+        append_pad_element(to, p, PadPaint{" class=\"lumo-pad\"", "", "#c83434"});
+        to.flush();
+        return out;
+    };
+    const ShapeCase cases[] = {
+        {"unturned rect", pad("rect", 2, 1), R"(<rect class="lumo-pad" x="9.000" y="19.500" width="2.000" height="1.000"/>)"},
+        {"turned oval", with(pad("oval", 2, 1), [](Pad& p) { p.rotation = 30; }),
+         R"x(<rect class="lumo-pad" x="9.000" y="19.500" width="2.000" height="1.000" rx="0.500" transform="rotate(-30.000 10.000 20.000)"/>)x"},
+        {"turned circle with an offset: turned about the position",
+         with(pad("circle", 1, 1), [](Pad& p) { p.rotation = 90, p.offset_x = 0.5; }),
+         R"x(<circle class="lumo-pad" cx="10.500" cy="20.000" r="0.500" transform="rotate(-90.000 10.000 20.000)"/>)x"},
+        {"turned trapezoid", with(pad("trapezoid", 2, 1), [](Pad& p) { p.delta_y = 0.4, p.rotation = 45; }),
+         R"x(<path class="lumo-pad" d="M9.200 19.500 L10.800 19.500 L11.200 20.500 L8.800 20.500 Z" transform="rotate(-45.000 10.000 20.000)"/>)x"},
+    };
+    for (const ShapeCase& c : cases) {
+        EXPECT_TRUE(pad_is_one_element(c.pad)) << c.what;
+        EXPECT_EQ(element_of(c.pad), c.expected) << c.what;
+    }
+    Pad custom = pad("custom", 1, 1);
+    EXPECT_TRUE(pad_is_one_element(custom));
+    custom.primitives = {{"M1 Z", 0, true, {}}};
+    EXPECT_FALSE(pad_is_one_element(custom));
+}
+
 TEST(PadShape, OverlayPaintGoesOnEveryElement) {
     Pad custom = pad("custom", 1, 1);
     custom.primitives = {{"M1 Z", 0, true, {}}, {"M2", 0.2, false, {}}};
@@ -163,19 +193,19 @@ TEST(PadSides, EachPadInTheGroupsOfItsCopperOnceInTheOverlayHolesAfterBodies) {
     std::string doc;
     write_self_layers(m, doc);
     const std::string ids = R"( data-net="3" data-ref="R1" data-pad=")";
-    const std::string circle = R"(<circle cx="10.000" cy="20.000" r="1.000"/></g>)";
-    const std::string square = R"(<rect x="9.500" y="19.500" width="1.000" height="1.000"/></g>)";
+    const std::string circle = R"( cx="10.000" cy="20.000" r="1.000"/>)";
+    const std::string square = R"( x="9.500" y="19.500" width="1.000" height="1.000"/>)";
     const std::string hole = R"(<circle cx="10.000" cy="20.000" r="0.500" fill="#161b22" stroke="#555" )"
                              R"(stroke-width="0.04" pointer-events="none"/>)";
-    const std::string front_paint = R"( fill="#c83434">)";
-    const std::string back_paint = R"( fill="#3d6fb5">)";
+    const std::string front_paint = R"( fill="#c83434")";
+    const std::string back_paint = R"( fill="#3d6fb5")";
     EXPECT_EQ(group(doc, "padF"),
-              "<g class=\"lumo-pad\"" + ids + "1\" data-size=\"2.000×2.000\" data-shape=\"circle\" data-side=\"F\"" +
-                  front_paint + circle + "<g class=\"lumo-pad\"" + ids +
+              "<circle class=\"lumo-pad\"" + ids + "1\" data-size=\"2.000×2.000\" data-shape=\"circle\" data-side=\"F\"" +
+                  front_paint + circle + "<rect class=\"lumo-pad\"" + ids +
                   "2\" data-size=\"1.000×1.000\" data-shape=\"rect\" data-side=\"F\"" + front_paint + square + hole);
     EXPECT_EQ(group(doc, "padB"),
-              "<g class=\"lumo-pad\"" + ids + "1\" data-size=\"2.000×2.000\" data-shape=\"circle\" data-side=\"B\"" +
-                  back_paint + circle + "<g class=\"lumo-pad\"" + ids +
+              "<circle class=\"lumo-pad\"" + ids + "1\" data-size=\"2.000×2.000\" data-shape=\"circle\" data-side=\"B\"" +
+                  back_paint + circle + "<rect class=\"lumo-pad\"" + ids +
                   "3\" data-size=\"1.000×1.000\" data-shape=\"rect\" data-side=\"B\"" + back_paint + square + hole);
     const std::string overlay = write_overlay(m);
     const std::string once = "data-pad=\"1\" data-size=\"2.000×2.000\" data-shape=\"circle\" data-side=\"B\" "

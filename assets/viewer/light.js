@@ -274,6 +274,14 @@
       for (var i = 0; i < inner.length; i++) withoutIdentity(inner[i]);
       each(copy.querySelectorAll('[transform]'), unturn);
       each(copy.querySelectorAll('rect'), unsquare);
+    } else if (copy.hasAttribute('transform') || copy.localName === 'rect') {
+      // a pad that is its shape itself: turned and squared like a shape in a group
+      var holder = document.createElementNS(SVG_NS, 'g');
+      holder.appendChild(copy);
+      if (copy.hasAttribute('transform')) unturn(copy);
+      each(holder.querySelectorAll('rect'), unsquare);
+      copy = holder.firstElementChild;
+      holder.removeChild(copy);
     }
     return copy;
   }

@@ -23,13 +23,23 @@ void append_rotate(SvgBuffer& to, const Pad& pad) {
     to.text(")");
 }
 
-void append_circle(SvgBuffer& to, std::string_view lead, Point centre, double r, std::string_view tail) {
+// ' transform="rotate(-r x y)"' when `turn` names a pad, else nothing.
+void append_turn(SvgBuffer& to, const Pad* turn) {
+    if (!turn) return;
+    to.text(" transform=\"");
+    append_rotate(to, *turn);
+    to.text("\"");
+}
+
+void append_circle(SvgBuffer& to, std::string_view lead, Point centre, double r, std::string_view tail,
+                   const Pad* turn = nullptr) {
     to.text("<circle");
     to.text(lead);
     to.number(" cx=\"", centre.x);
     to.number("\" cy=\"", centre.y);
     to.number("\" r=\"", r);
     to.text("\"");
+    append_turn(to, turn);
     to.text(tail);
     to.text("/>");
 }
@@ -46,11 +56,7 @@ void append_rect(SvgBuffer& to, std::string_view lead, Point centre, double w, d
     to.number("\" height=\"", h);
     if (radius > 0) to.number("\" rx=\"", radius);
     to.text("\"");
-    if (turn) {
-        to.text(" transform=\"");
-        append_rotate(to, *turn);
-        to.text("\"");
-    }
+    append_turn(to, turn);
     to.text(tail);
     to.text("/>");
 }
@@ -83,47 +89,51 @@ bool is_chamfered(const Pad& pad) {
 
 double smaller_side(const Pad& pad) { return std::fmin(pad.width, pad.height); }
 
-// A rectangle rounded by `radius`, as a path when any corner is chamfered.
-// A path body: the outline `d` filled.
-void append_path_body(SvgBuffer& to, std::string_view d, const PadPaint& paint) {
+// A path body: the outline `d` filled. Each body is turned by `turn`'s
+// rotation when it names a pad.
+void append_path_body(SvgBuffer& to, std::string_view d, const PadPaint& paint, const Pad* turn) {
     append_path(to, paint.lead, d);
+    append_turn(to, turn);
     to.text(paint.fill);
     to.text("/>");
 }
 
-void append_rect_body(SvgBuffer& to, const Pad& pad, Point centre, double radius, const PadPaint& paint) {
-    if (is_chamfered(pad)) append_path_body(to, chamfered_rect_path(pad, centre, radius), paint);
-    else append_rect(to, paint.lead, centre, pad.width, pad.height, radius, paint.fill);
+// A rectangle rounded by `radius`, as a path when any corner is chamfered.
+void append_rect_body(SvgBuffer& to, const Pad& pad, Point centre, double radius, const PadPaint& paint,
+                      const Pad* turn) {
+    if (is_chamfered(pad)) append_path_body(to, chamfered_rect_path(pad, centre, radius), paint, turn);
+    else append_rect(to, paint.lead, centre, pad.width, pad.height, radius, paint.fill, turn);
 }
 
-void circle_body(SvgBuffer& to, const Pad& pad, Point centre, const PadPaint& paint) {
-    append_circle(to, paint.lead, centre, smaller_side(pad) / 2, paint.fill);
+void circle_body(SvgBuffer& to, const Pad& pad, Point centre, const PadPaint& paint, const Pad* turn) {
+    append_circle(to, paint.lead, centre, smaller_side(pad) / 2, paint.fill, turn);
 }
 
-void oval_body(SvgBuffer& to, const Pad& pad, Point centre, const PadPaint& paint) {
-    append_rect(to, paint.lead, centre, pad.width, pad.height, smaller_side(pad) / 2, paint.fill);
+void oval_body(SvgBuffer& to, const Pad& pad, Point centre, const PadPaint& paint, const Pad* turn) {
+    append_rect(to, paint.lead, centre, pad.width, pad.height, smaller_side(pad) / 2, paint.fill, turn);
 }
 
-void roundrect_body(SvgBuffer& to, const Pad& pad, Point centre, const PadPaint& paint) {
+void roundrect_body(SvgBuffer& to, const Pad& pad, Point centre, const PadPaint& paint, const Pad* turn) {
     const double smaller = smaller_side(pad);
-    append_rect_body(to, pad, centre, std::clamp(pad.roundrect_ratio * smaller, 0.0, smaller / 2), paint);
+    append_rect_body(to, pad, centre, std::clamp(pad.roundrect_ratio * smaller, 0.0, smaller / 2), paint, turn);
 }
 
-void trapezoid_body(SvgBuffer& to, const Pad& pad, Point centre, const PadPaint& paint) {
-    append_path_body(to, trapezoid_path(pad, centre), paint);
+void trapezoid_body(SvgBuffer& to, const Pad& pad, Point centre, const PadPaint& paint, const Pad* turn) {
+    append_path_body(to, trapezoid_path(pad, centre), paint, turn);
 }
 
-void custom_body(SvgBuffer& to, const Pad& pad, Point centre, const PadPaint& paint) {
-    if (pad.anchor == "rect") append_rect(to, paint.lead, centre, pad.width, pad.height, 0, paint.fill);
-    else append_circle(to, paint.lead, centre, pad.width / 2, paint.fill);
+// The anchor and the primitives; only an anchor alone is ever turned by itself.
+void custom_body(SvgBuffer& to, const Pad& pad, Point centre, const PadPaint& paint, const Pad* turn) {
+    if (pad.anchor == "rect") append_rect(to, paint.lead, centre, pad.width, pad.height, 0, paint.fill, turn);
+    else append_circle(to, paint.lead, centre, pad.width / 2, paint.fill, turn);
     for (const GraphicPath& g : pad.primitives) append_primitive(to, g, paint);
 }
 
-void rect_body(SvgBuffer& to, const Pad& pad, Point centre, const PadPaint& paint) {
-    append_rect_body(to, pad, centre, 0, paint);
+void rect_body(SvgBuffer& to, const Pad& pad, Point centre, const PadPaint& paint, const Pad* turn) {
+    append_rect_body(to, pad, centre, 0, paint, turn);
 }
 
-using BodyWriter = void (*)(SvgBuffer&, const Pad&, Point, const PadPaint&);
+using BodyWriter = void (*)(SvgBuffer&, const Pad&, Point, const PadPaint&, const Pad*);
 
 struct ShapeBody {
     std::string_view shape;
@@ -151,8 +161,15 @@ void append_pad_shape(SvgBuffer& to, const Pad& pad, const PadPaint& paint) {
         append_rotate(to, pad);
         to.text("\">");
     }
-    body_writer(pad.shape)(to, pad, Point{pad.x + pad.offset_x, pad.y + pad.offset_y}, paint);
+    body_writer(pad.shape)(to, pad, Point{pad.x + pad.offset_x, pad.y + pad.offset_y}, paint, nullptr);
     if (turned) to.text("</g>");
+}
+
+bool pad_is_one_element(const Pad& pad) { return pad.shape != "custom" || pad.primitives.empty(); }
+
+void append_pad_element(SvgBuffer& to, const Pad& pad, const PadPaint& paint) {
+    body_writer(pad.shape)(to, pad, Point{pad.x + pad.offset_x, pad.y + pad.offset_y}, paint,
+                           is_turned(pad) ? &pad : nullptr);
 }
 
 void append_pad_identity(SvgBuffer& to, const Pad& pad, char side) {

@@ -35,7 +35,15 @@ struct PadPaint {
 //   anything else       <rect>
 void append_pad_shape(SvgBuffer& to, const Pad& pad, const PadPaint& paint);
 
-// The identity attributes of a pad group: data-net, data-ref, data-pad,
+// Whether the pad's copper is one element: every shape but a custom one
+// with primitives.
+bool pad_is_one_element(const Pad& pad);
+
+// The copper of such a pad as that one element, turned (when the pad is) by
+// a transform of its own instead of a group.
+void append_pad_element(SvgBuffer& to, const Pad& pad, const PadPaint& paint);
+
+// The identity attributes of a pad: data-net, data-ref, data-pad,
 // data-size ("w×h"), data-shape and data-side (`side`), texts escaped.
 void append_pad_identity(SvgBuffer& to, const Pad& pad, char side);
 

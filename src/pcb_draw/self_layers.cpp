@@ -204,14 +204,31 @@ void append_copper(std::string& out, const BoardModel& m, std::string_view layer
 
 bool is_on(const Pad& p, char side) { return side == 'B' ? p.on_back : p.on_front; }
 
-/* <g class="lumo-pad" data-net=… data-ref=… data-pad=… data-size="1.000×2.000" … fill="#c83434">body</g>
-   for every pad drawn on the side, bottom up, then their holes, so that no pad covers a hole. The
-   bodies have no outline, so that the copper is exactly as large as KiCad's. */
+/* <rect class="lumo-pad" data-net=… data-ref=… data-pad=… data-size="1.000×2.000" … fill="#c83434" x=… [transform=…]/>
+   for every pad drawn on the side, bottom up, then their holes, so that no pad covers a hole. A pad
+   is its copper element itself, turned by its own transform: one element instead of a group and a
+   turning group, since each element costs the browser time to load. A custom pad with primitives
+   is a <g class="lumo-pad" …> of its elements. The bodies have no outline, so that the copper is
+   exactly as large as KiCad's. */
 void append_pads(std::string& out, const BoardModel& m, char side) {
     const std::string_view colour = side == 'B' ? "#3d6fb5" : "#c83434";
     SvgBuffer to(out);
+    std::string lead;  // the class, identity and fill of a pad drawn as one element
     for_each_pad_bottom_up(m.pads, [&](const Pad& p) {
         if (!is_on(p, side)) return;
+        if (pad_is_one_element(p)) {
+            lead.clear();
+            {
+                SvgBuffer attributes(lead);
+                attributes.text(" class=\"lumo-pad\"");
+                append_pad_identity(attributes, p, side);
+                attributes.text(" fill=\"");
+                attributes.text(colour);
+                attributes.text("\"");
+            }
+            append_pad_element(to, p, PadPaint{lead, "", colour});
+            return;
+        }
         to.text("<g class=\"lumo-pad\"");
         append_pad_identity(to, p, side);
         to.text(" fill=\"");

@@ -38,8 +38,10 @@ test('hovering a pad shows its card, in embed mode without enrichment', async ()
   assert.ok(await page.locator(pad('R1', '1')).evaluate((p) => p.classList.contains('pad-hl')));
   // the outline is a copy above the drawing, which keeps its own look
   const stroke = (selector) => page.locator(selector).evaluate((shape) => getComputedStyle(shape).stroke);
-  assert.equal(await stroke('#svgbox svg.lumo-lit .lumo-hover > .lumo-pad:not([data-ref]) > *'), 'rgb(255, 255, 255)');
-  assert.equal(await stroke(pad('R1', '1') + ' > *'), 'none');
+  // (a pad is its shape itself: one element, whose copy takes the outline)
+  assert.equal(await page.locator(pad('R1', '1')).evaluate((p) => p.localName), 'rect');
+  assert.equal(await stroke('#svgbox svg.lumo-lit .lumo-hover > .lumo-pad:not([data-ref])'), 'rgb(255, 255, 255)');
+  assert.equal(await stroke(pad('R1', '1')), 'none');
   // moving on the same pad moves its card and leaves what it shows as it is
   const before = await card.evaluate((c) => { window.__shown = c.firstElementChild; const r = c.getBoundingClientRect(); return [r.left, r.top]; });
   await page.mouse.move(at.x + 2, at.y + 1);
