@@ -116,6 +116,15 @@ TEST(SelfLayers, ItemsDrawnAlikeArePiecesOfOnePath) {
               R"x(<path d="M1M3" fill="none" stroke="#c8ccd2" stroke-width="0.100)x" + round +
                   R"x(<path d="M2M4" fill="none" stroke="#c8ccd2" stroke-width="0.120)x" + round +
                   R"x(<path d="F" fill="#c8ccd2" stroke="#c8ccd2" stroke-width="0.100"/>)x");
+    // the plates of texts are joined within a 20 mm square, by the text's anchor
+    for (const double x : {1.0, 11.0, 31.0})
+        shapes.silk_texts.push_back(BoardText{.text = "T", .anchor = "middle", .x = x, .y = 1, .layer = "F.SilkS"});
+    const std::string silk = group(self_layers(shapes), "silkF");
+    std::string near, far;
+    for (const std::size_t i : {0u, 1u}) append_text_plate(near, shapes.silk_texts[i], text_plate(shapes.silk_texts[i]));
+    append_text_plate(far, shapes.silk_texts[2], text_plate(shapes.silk_texts[2]));
+    EXPECT_EQ(silk.find("<path d=\"" + near + "\" fill=\"#ffffff\""), 0u) << silk;
+    EXPECT_NE(silk.find("<path d=\"" + far + "\" fill=\"#ffffff\""), std::string::npos) << silk;
     // outlines are joined only within a 5 mm square, by the centre of their extent
     shapes.fab_front = {{"P1", 0.1, false, Box{1, 1, 2, 2}}, {"P2", 0.1, false, Box{3, 0, 4, 4}},
                         {"P3", 0.1, false, Box{11, 1, 12, 2}}, {"P4", 0.1, false, Box{1, -2, 2, -1}}};
@@ -216,9 +225,13 @@ TEST(SelfLayers, PadsAndVias) {
               "stroke=\"#c83434\" stroke-width=\"0.200\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/></g>"
               "<circle cx=\"10.000\" cy=\"20.000\" r=\"0.400\" fill=\"#161b22\" stroke=\"#555\" stroke-width=\"0.04\" "
               "pointer-events=\"none\"/>");
+    // a via is one circle: the hole (0.3) its fill, the copper ring out to 0.6 its stroke
     EXPECT_EQ(group(doc, "via"),
-              R"x(<g class="lumo-via" data-net="7"><circle cx="1.000" cy="2.000" r="0.300" fill="#c08a3e"/>)x"
-              R"x(<circle cx="1.000" cy="2.000" r="0.150" fill="#161b22" stroke="#555" stroke-width="0.03"/></g>)x");
+              R"x(<circle class="lumo-via" data-net="7" cx="1.000" cy="2.000" r="0.225" fill="#161b22" stroke="#c08a3e" )x"
+              R"x(stroke-width="0.150"/>)x");
+    m.vias = {{1, 2, 0.6, 0.8, 7}};  // a drill wider than the via leaves no ring
+    EXPECT_NE(group(self_layers(m), "via").find(R"x(r="0.300" fill="#161b22" stroke="#c08a3e" stroke-width="0.000")x"),
+              std::string::npos);
 }
 
 TEST(Overlay, EmptyBoardIsTheBareGroup) { EXPECT_EQ(write_overlay(BoardModel{}), "<g class=\"lumo-overlay\"></g>"); }

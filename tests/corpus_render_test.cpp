@@ -82,7 +82,7 @@ TEST(CorpusRender, BothVariantsAreWellFormedAndAgreeWithTheirMetadata) {
         for (const Pad& pad : scan_board(text.value()).pads) drawn += pad.on_front + pad.on_back;
         EXPECT_EQ(count(self.svg, " class=\"lumo-pad\""), drawn) << name;
         EXPECT_EQ(count(served.svg, "<g class=\"lumo-pad\""), pads) << name;
-        EXPECT_EQ(count(self.svg, "<g class=\"lumo-via\""), vias) << name;
+        EXPECT_EQ(count(self.svg, "<circle class=\"lumo-via\""), vias) << name;
         EXPECT_EQ(count(served.svg, "<g class=\"lumo-via\""), vias) << name;
         EXPECT_EQ(count(served.svg, "<line class=\"ov-trace\""), tracks) << name;
         // every track on a copper layer is a piece of its net's path there

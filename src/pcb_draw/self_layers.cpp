@@ -57,14 +57,14 @@ struct StrokeKeyHash {
 
 StrokeKey stroke_key(double width, std::uint32_t net = 0) { return {std::bit_cast<std::uint64_t>(width), net}; }
 
-// The 5 mm square a point lies in, as one number. Outlines and plates are
-// joined only within such a square: the browser redraws the whole of a path
-// for every tile of the screen that the path crosses, and a path across the
-// board made glasgow's sharp redraw after a gesture twice as slow.
-std::uint32_t cell_of(double x, double y) {
-    constexpr double kCell = 5;
-    const auto axis = [](double v) -> std::uint32_t {
-        const double c = std::floor(v / kCell);
+// The square of `size` mm a point lies in, as one number. Outlines (5 mm)
+// and plates (20 mm: a plate is four corners) are joined only within such a
+// square: the browser redraws the whole of a path for every tile of the
+// screen that the path crosses, and a silkscreen path across the board made
+// glasgow's sharp redraw after a gesture twice as slow.
+std::uint32_t cell_of(double x, double y, double size) {
+    const auto axis = [size](double v) -> std::uint32_t {
+        const double c = std::floor(v / size);
         if (std::isnan(c)) return 0;
         return static_cast<std::uint32_t>(static_cast<std::int32_t>(std::clamp(c, -32768.0, 32767.0))) & 0xffffu;
     };
@@ -73,7 +73,7 @@ std::uint32_t cell_of(double x, double y) {
 
 StrokeKey outline_key(double width, const GraphicPath& g) {
     StrokeKey key = stroke_key(width);
-    key.cell = cell_of((g.extent.min_x + g.extent.max_x) / 2, (g.extent.min_y + g.extent.max_y) / 2);
+    key.cell = cell_of((g.extent.min_x + g.extent.max_x) / 2, (g.extent.min_y + g.extent.max_y) / 2, 5);
     return key;
 }
 
@@ -242,23 +242,25 @@ void append_pads(std::string& out, const BoardModel& m, char side) {
             append_pad_hole(to, p, "", " fill=\"#161b22\" stroke=\"#555\" stroke-width=\"0.04\" pointer-events=\"none\"");
 }
 
-/* <g class="lumo-via" data-net="3"><circle … fill="#c08a3e"/><circle … stroke-width="0.03"/></g> */
+/* <circle class="lumo-via" data-net="3" cx=… cy=… r=… fill="#161b22" stroke="#c08a3e" stroke-width=…/>:
+   a via is one element, its hole the fill and its copper ring the stroke (a circle midway between
+   the hole's edge and the via's, stroked as wide as the ring), since each element costs the browser
+   time to load. A drill wider than the via leaves no ring. */
 void append_vias(std::string& out, const BoardModel& m) {
     SvgBuffer to(out);
     for (const auto& v : m.vias) {
-        to.count("<g class=\"lumo-via\" data-net=\"", v.net);
-        to.number("\"><circle cx=\"", v.x);
+        const double hole = std::fmin(v.drill, v.size);
+        to.count("<circle class=\"lumo-via\" data-net=\"", v.net);
+        to.number("\" cx=\"", v.x);
         to.number("\" cy=\"", v.y);
-        to.number("\" r=\"", v.size / 2);
-        to.number("\" fill=\"#c08a3e\"/><circle cx=\"", v.x);
-        to.number("\" cy=\"", v.y);
-        to.number("\" r=\"", v.drill / 2);
-        to.text("\" fill=\"#161b22\" stroke=\"#555\" stroke-width=\"0.03\"/></g>");
+        to.number("\" r=\"", (v.size + hole) / 4);
+        to.number("\" fill=\"#161b22\" stroke=\"#c08a3e\" stroke-width=\"", (v.size - hole) / 2);
+        to.text("\"/>");
     }
 }
 
 // The strokes, then the texts' plates (a path for each stroke width they
-// take in each square), then the texts.
+// take in each 20 mm square), then the texts.
 void append_silk(std::string& out, const BoardModel& m, char side, std::string_view colour) {
     append_silk_strokes(out, side == 'B' ? m.silk_back : m.silk_front, colour);
     std::vector<const BoardText*> texts;
@@ -269,7 +271,7 @@ void append_silk(std::string& out, const BoardModel& m, char side, std::string_v
         texts.push_back(&text);
         plates.push_back(text_plate(text));
         keys.push_back(stroke_key(2 * plates.back().radius));
-        keys.back().cell = cell_of(text.x, text.y);
+        keys.back().cell = cell_of(text.x, text.y, 20);
     }
     const KeyRuns runs = key_runs<StrokeKey, StrokeKeyHash>(keys);
     for (std::size_t r = 0; r + 1 < runs.starts.size(); ++r) {

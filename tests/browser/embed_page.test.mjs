@@ -54,6 +54,8 @@ test('hovering a pad shows its card, in embed mode without enrichment', async ()
   await page.mouse.move(...Object.values(await centre(page, '.lumo-via[data-net="1"]')));
   assert.equal(await card.locator('.ci-ref').textContent(), 'via');
   assert.equal(await card.locator('.ci-row').textContent(), 'netGND');
+  // a via is one circle whose stroke is its copper ring: the outline copy rings it in white
+  assert.equal(await stroke('#svgbox svg.lumo-lit .lumo-hover > .lumo-via'), 'rgb(255, 255, 255)');
   await page.mouse.move(5, 5);
   assert.equal(await card.evaluate((c) => c.style.display), 'none');
   assert.equal(await page.locator('.pad-hl').count(), 0);
