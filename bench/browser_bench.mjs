@@ -8,7 +8,8 @@
 //  - drag / wheel: the frame interval while a drag moves (one pointer step per
 //    frame) and while the wheel zooms (one notch per frame), and the frame that
 //    sets the drawing sharp once the gesture rests;
-//  - highlight / clear: LumoPcb.highlightNet on the net with the most items, and
+//  - highlight / clear: LumoPcb.highlightNet on the net with the most elements (the
+//    copies a lighting draws; a net's tracks of one width on a layer are one element), and
 //    clearing it, to the next painted frame.
 import { existsSync, statSync } from 'node:fs';
 import { join } from 'node:path';
@@ -133,7 +134,7 @@ for (const board of boards) {
     `  load to first painted board   ${ms(rows.load)}\n` +
     `  drag frame                    ${ms(rows.drag)}; sharp again after release ${ms(rows.dragSettle)}\n` +
     `  wheel-zoom frame              ${ms(rows.wheel)}; sharp again at rest ${ms(rows.wheelSettle)}\n` +
-    `  highlight busiest net (${items} items) ${ms(rows.on)}\n` +
+    `  highlight busiest net (${items} elements) ${ms(rows.on)}\n` +
     `  clear highlight               ${ms(rows.off)}`);
 }
 console.log(`load after: ${loadavg().map((l) => l.toFixed(1)).join(' ')}`);
