@@ -267,23 +267,18 @@
   // copies hundreds of items, so this touches each element once and asks the
   // DOM for nothing it does not need.
   function litCopy(el) {
-    var copy = el.cloneNode(true);
+    // held in a group while it is made, so that the copy itself (a pad that
+    // is its shape) can be turned or replaced like any shape inside a group
+    var holder = document.createElementNS(SVG_NS, 'g');
+    var copy = holder.appendChild(el.cloneNode(true));
     withoutIdentity(copy);
-    if (copy.firstElementChild) {
+    if (copy.firstElementChild || copy.hasAttribute('transform') || copy.localName === 'rect') {
       var inner = copy.getElementsByTagName('*');
       for (var i = 0; i < inner.length; i++) withoutIdentity(inner[i]);
-      each(copy.querySelectorAll('[transform]'), unturn);
-      each(copy.querySelectorAll('rect'), unsquare);
-    } else if (copy.hasAttribute('transform') || copy.localName === 'rect') {
-      // a pad that is its shape itself: turned and squared like a shape in a group
-      var holder = document.createElementNS(SVG_NS, 'g');
-      holder.appendChild(copy);
-      if (copy.hasAttribute('transform')) unturn(copy);
+      each(holder.querySelectorAll('[transform]'), unturn);
       each(holder.querySelectorAll('rect'), unsquare);
-      copy = holder.firstElementChild;
-      holder.removeChild(copy);
     }
-    return copy;
+    return holder.removeChild(holder.firstElementChild);
   }
 
   // A square-cornered rectangle in one colour is, to the browser, an opaque

@@ -126,14 +126,10 @@ std::string render_copper_text(const BoardText& t, std::string_view colour) {
 TextPlate text_plate(const BoardText& t) {
     const double fs = font_size(t);
     const double lh = 1.12 * fs;
-    std::size_t lines = 0, widest = 1;
-    for (std::size_t from = 0;; ++lines) {
-        const std::size_t at = t.text.find("\\n", from);
-        widest = std::max(widest, code_points(std::string_view(t.text).substr(from, at - from)));
-        if (at == std::string::npos) break;
-        from = at + 2;
-    }
-    const double n = static_cast<double>(lines + 1);
+    const auto lines = split_lines(t.text);
+    std::size_t widest = 1;
+    for (auto line : lines) widest = std::max(widest, code_points(line));
+    const double n = static_cast<double>(lines.size());
     const double w = 0.58 * fs * static_cast<double>(widest) + 0.34 * fs;
     const double h = lh * n + 0.16 * fs;
     const double p = 0.16 * fs;

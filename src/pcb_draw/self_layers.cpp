@@ -55,7 +55,9 @@ struct StrokeKeyHash {
     }
 };
 
-StrokeKey stroke_key(double width, std::uint32_t net = 0) { return {std::bit_cast<std::uint64_t>(width), net}; }
+StrokeKey stroke_key(double width, std::uint32_t net = 0, std::uint32_t cell = 0) {
+    return {std::bit_cast<std::uint64_t>(width), net, cell};
+}
 
 // The square of `size` mm a point lies in, as one number. Outlines (5 mm)
 // and plates (20 mm: a plate is four corners) are joined only within such a
@@ -72,9 +74,7 @@ std::uint32_t cell_of(double x, double y, double size) {
 }
 
 StrokeKey outline_key(double width, const GraphicPath& g) {
-    StrokeKey key = stroke_key(width);
-    key.cell = cell_of((g.extent.min_x + g.extent.max_x) / 2, (g.extent.min_y + g.extent.max_y) / 2, 5);
-    return key;
+    return stroke_key(width, 0, cell_of((g.extent.min_x + g.extent.max_x) / 2, (g.extent.min_y + g.extent.max_y) / 2, 5));
 }
 
 // Outlines of one width in one square are one path element of all their
@@ -213,27 +213,25 @@ bool is_on(const Pad& p, char side) { return side == 'B' ? p.on_back : p.on_fron
 void append_pads(std::string& out, const BoardModel& m, char side) {
     const std::string_view colour = side == 'B' ? "#3d6fb5" : "#c83434";
     SvgBuffer to(out);
-    std::string lead;  // the class, identity and fill of a pad drawn as one element
+    std::string lead;  // the class, identity and fill of a pad
     for_each_pad_bottom_up(m.pads, [&](const Pad& p) {
         if (!is_on(p, side)) return;
+        lead.clear();
+        {
+            SvgBuffer attributes(lead);
+            attributes.text(" class=\"lumo-pad\"");
+            append_pad_identity(attributes, p, side);
+            attributes.text(" fill=\"");
+            attributes.text(colour);
+            attributes.text("\"");
+        }
         if (pad_is_one_element(p)) {
-            lead.clear();
-            {
-                SvgBuffer attributes(lead);
-                attributes.text(" class=\"lumo-pad\"");
-                append_pad_identity(attributes, p, side);
-                attributes.text(" fill=\"");
-                attributes.text(colour);
-                attributes.text("\"");
-            }
             append_pad_element(to, p, PadPaint{lead, "", colour});
             return;
         }
-        to.text("<g class=\"lumo-pad\"");
-        append_pad_identity(to, p, side);
-        to.text(" fill=\"");
-        to.text(colour);
-        to.text("\">");
+        to.text("<g");
+        to.text(lead);
+        to.text(">");
         append_pad_shape(to, p, PadPaint{"", "", colour});
         to.text("</g>");
     });
@@ -270,8 +268,7 @@ void append_silk(std::string& out, const BoardModel& m, char side, std::string_v
         if ((text.side == 'B') != (side == 'B')) continue;
         texts.push_back(&text);
         plates.push_back(text_plate(text));
-        keys.push_back(stroke_key(2 * plates.back().radius));
-        keys.back().cell = cell_of(text.x, text.y, 20);
+        keys.push_back(stroke_key(2 * plates.back().radius, 0, cell_of(text.x, text.y, 20)));
     }
     const KeyRuns runs = key_runs<StrokeKey, StrokeKeyHash>(keys);
     for (std::size_t r = 0; r + 1 < runs.starts.size(); ++r) {
