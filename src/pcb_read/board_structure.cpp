@@ -177,24 +177,39 @@ void close_block(Walk& w, const Open& open, std::size_t close) {
     }
 }
 
+// The depth at which a ")" closes the innermost open block of interest;
+// none (npos) when no such block is open.
+std::size_t closing_depth(const Walk& w) { return w.opens.empty() ? std::string_view::npos : w.opens.back().depth; }
+
 // Walks the parentheses from `from` on, up to the first one at or after
 // `stop`; false when the text turned out unusual. What follows a parenthesis
-// is read in the whole text.
+// is read in the whole text. The depth lives in a local while the walk goes
+// (the walk's record is written only where a block opens), so that the
+// step for a parenthesis that opens or closes nothing of interest is a few
+// instructions.
 bool walk_range(Walk& w, std::size_t from, std::size_t stop) {
     const std::string_view text = w.text;
+    std::size_t depth = w.depth;
+    std::size_t closes_at = closing_depth(w);
     for_each_paren(text.substr(0, stop), from, [&](std::size_t at) {
         if (text[at] == '(') {
-            ++w.depth;
-            if (may_start_keyword(text, at)) open_block(w, at);
-        } else if (w.depth > 0) {  // a ")" that closes nothing ends no block
-            if (!w.opens.empty() && w.opens.back().depth == w.depth) {
-                close_block(w, w.opens.back(), at);
-                w.opens.pop_back();
-            }
-            --w.depth;
+            ++depth;
+            if (!may_start_keyword(text, at)) return true;
+            w.depth = depth;
+            open_block(w, at);
+            closes_at = closing_depth(w);
+            return w.usual;
         }
-        return w.usual;
+        if (depth == 0) return true;  // a ")" that closes nothing ends no block
+        if (depth == closes_at) {
+            close_block(w, w.opens.back(), at);
+            w.opens.pop_back();
+            closes_at = closing_depth(w);
+        }
+        --depth;
+        return true;
     });
+    w.depth = depth;
     return w.usual;
 }
 
