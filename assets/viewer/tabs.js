@@ -16,7 +16,7 @@
       views = null;
       S.tab = 'pcb';
       showTabs();
-      mount(data.svg, data.meta, data.name);
+      mount(data.drawing || data.svg, data.meta, data.name);
       return;
     }
     views = {};

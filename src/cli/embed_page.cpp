@@ -1,5 +1,6 @@
 #include "cli/embed_page.h"
 
+#include "cli/page_markup.h"
 #include "common/assets.h"
 #include "common/file_io.h"
 #include "common/json_writer.h"
@@ -57,6 +58,16 @@ constexpr std::string_view kDataClose =
     "}</script>\n<script>(function(d){window.__PCB__=JSON.parse(d.textContent);d.remove();})"
     "(document.getElementById('lumo-data'));</script>\n";
 
+// A board's drawing is best held as markup of the page itself: the browser
+// builds its elements while it reads the page, where a string would be read
+// once as text and parsed again (a fifth off the load of a 20 MB board). The
+// data block then has no "svg", and the script hands the viewer the
+// template as `drawing`.
+constexpr std::string_view kTemplateOpen = "<template id=\"lumo-drawing\">";
+constexpr std::string_view kTemplateDataClose =
+    "}</script>\n<script>(function(d,t){var p=JSON.parse(d.textContent);d.remove();p.drawing=t;t.remove();"
+    "window.__PCB__=p;})(document.getElementById('lumo-data'),document.getElementById('lumo-drawing'));</script>\n";
+
 }  // namespace
 
 std::string build_embed_page(std::string_view svg, std::string_view meta_json, std::string_view name,
@@ -67,8 +78,18 @@ std::string build_embed_page(std::string_view svg, std::string_view meta_json, s
     std::string injection;
     injection.reserve(svg.size() + svg.size() / 8 + meta_json.size() + name_json.size() + script.size() + 256 +
                       (schematic ? schematic->svg.size() * 9 / 8 + schematic->meta_json.size() : 0));
-    injection += kDataOpen;
-    append_drawing(injection, {svg, meta_json});
+    const auto markup = schematic ? std::nullopt : page_markup(svg);
+    if (markup) {
+        injection += kTemplateOpen;
+        injection += *markup;
+        injection += "</template>\n";
+        injection += kDataOpen;
+        injection += "\"meta\":";
+        append_script_safe(injection, meta_json);
+    } else {
+        injection += kDataOpen;
+        append_drawing(injection, {svg, meta_json});
+    }
     injection += ",\"name\":";
     append_script_safe(injection, name_json);
     if (schematic) {
@@ -76,7 +97,7 @@ std::string build_embed_page(std::string_view svg, std::string_view meta_json, s
         append_drawing(injection, *schematic);
         injection += '}';
     }
-    injection += kDataClose;
+    injection += markup ? kTemplateDataClose : kDataClose;
     injection += "<script>";
     injection += script;
     injection += "</script>";

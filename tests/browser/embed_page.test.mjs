@@ -394,7 +394,21 @@ test('a hostile net name is shown as text and runs nothing', async () => {
   assert.deepEqual(page.problems, []);
 });
 
-test('the page holds the drawing byte for byte, for the example and a corpus board', async () => {
+// Runs before the page's scripts: keeps the markup of the drawing the page
+// hands the viewer, as the browser built it, before the viewer mounts it.
+function keepHandedDrawing() {
+  Object.defineProperty(window, '__PCB__', {
+    configurable: true,
+    set(data) {
+      const svg = data.drawing ? data.drawing.content.querySelector('svg')
+        : new DOMParser().parseFromString(data.svg, 'text/html').body.querySelector('svg');
+      window.__handed = { drawing: !!data.drawing, markup: new XMLSerializer().serializeToString(svg) };
+      Object.defineProperty(window, '__PCB__', { value: data, writable: true, configurable: true });
+    },
+  });
+}
+
+test('the page holds the drawing element for element, for the example and a corpus board', async () => {
   const odd = writeBoard(dir, 'odd.kicad_pcb', `(kicad_pcb (net 0 "") (net 1 "a{backslash}b")
     (footprint "x" (at 1 1) (property "Reference" "R\\\\7") (pad "\\\\" smd rect (at 0 0) (size 1 1) (net 1)))
     (gr_text "tab\there \\\\ \\"" (at 3 3) (layer "F.SilkS")))`);
@@ -402,10 +416,20 @@ test('the page holds the drawing byte for byte, for the example and a corpus boa
     const svgFile = join(dir, 'drawing.svg');
     run(['render', '--file', board, '--out', svgFile]);
     const expected = readFileSync(svgFile, 'utf8');
-    const page = await open(embedPage(board, dir, 'bytes'));
-    assert.equal(await page.evaluate(() => window.__PCB__.svg), expected, board);
+    const page = await chromium.newPage();
+    const problems = [];
+    page.on('pageerror', (e) => problems.push(String(e)));
+    await page.addInitScript(keepHandedDrawing);
+    await page.goto('file://' + embedPage(board, dir, 'bytes'));
+    await page.waitForSelector('#svgbox svg');
+    // the page holds the drawing as markup of its own, which the browser
+    // builds into the same elements as the drawing's text
+    const handed = await page.evaluate(() => window.__handed);
+    assert.equal(handed.drawing, true, board);
+    assert.equal(handed.markup, await page.evaluate((text) => new XMLSerializer().serializeToString(
+      new DOMParser().parseFromString(text, 'text/html').body.querySelector('svg')), expected), board);
     assert.equal(await page.evaluate(() => window.__EMBED__), true);
-    assert.deepEqual(page.problems, []);
+    assert.deepEqual(problems, []);
     await page.close();
   }
 });

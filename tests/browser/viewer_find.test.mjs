@@ -3,8 +3,9 @@
 // Example board and corpus boards, self-rendered, in Debian's chromium.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launch, workDir, embedPage, openPage, viewBox, chipText, root, corpus } from './browser.mjs';
+import { launch, workDir, embedPage, openPage, viewBox, chipText, root, corpus, run } from './browser.mjs';
 
 let chromium;
 let example;
@@ -204,7 +205,9 @@ test('a mount clears the pinned net, the chip, the search and the card', async (
   assert.equal(await page.locator('#card.pinned').count(), 1);
   await page.fill('#search', 'R');
   assert.ok(await page.locator('#results').isVisible());
-  await page.evaluate(() => window.LumoPcb.mount(window.__PCB__.svg, window.__PCB__.meta));
+  const drawing = join(workDir(), 'demo.svg');
+  run(['render', '--file', join(root, 'examples', 'demo.kicad_pcb'), '--out', drawing]);
+  await page.evaluate((svg) => window.LumoPcb.mount(svg, window.__PCB__.meta), readFileSync(drawing, 'utf8'));
   assert.equal(await page.locator('.hl').count(), 0);
   assert.equal(await chipText(page), '');
   assert.equal(await page.locator('#search').inputValue(), '');
