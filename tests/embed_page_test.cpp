@@ -110,6 +110,7 @@ TEST(PageMarkup, TakesOnlyMarkupWithNothingToDisarm) {
         {"<svg></g x></svg>", std::nullopt},
         {"<svg><g\xc3\xa9/></svg>", std::nullopt},
         {"<svg>\xff</svg>", std::nullopt},
+        {"<svg><text>\xc2\x80</text></svg>", std::nullopt},
         {"<svg><text>x", "<svg><text>x"},
         {"<svg", std::nullopt},
     };

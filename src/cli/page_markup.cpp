@@ -73,8 +73,10 @@ struct Scan {
             ++i;
             return true;
         }
+        // A reference to U+0080..U+009F names a Windows-1252 character in
+        // HTML, not that control character: such text keeps the string.
         const Utf8Char decoded = decode_utf8(in.substr(i));
-        if (decoded.length == 0) return false;
+        if (decoded.length == 0 || decoded.code_point < 0xA0) return false;
         char reference[16];
         const int length = std::snprintf(reference, sizeof reference, "&#x%X;", static_cast<unsigned>(decoded.code_point));
         out.append(reference, static_cast<std::size_t>(length));
