@@ -15,6 +15,7 @@ import { existsSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { cpus, loadavg } from 'node:os';
 import { launch, workDir, embedPage, corpus, root } from '../tests/browser/browser.mjs';
+import { loadToFirstPaint } from './first_paint.mjs';
 
 const ROUNDS = +(process.env.ROUNDS || 5);
 const STEPS = 40;
@@ -23,25 +24,6 @@ const boards = given.length ? given
   : [join(corpus, 'glasgow/glasgow.kicad_pcb'), join(root, 'build/bench-data/synthetic.kicad_pcb')].filter(existsSync);
 const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const ms = (xs) => `${median(xs).toFixed(1)} ms (${xs.map((x) => x.toFixed(0)).join(', ')})`;
-
-// Runs in the page before its script: the time at which the first frame
-// with the drawing in it has been painted and handed to the compositor (a
-// task queued from that frame's animation callback runs after its paint).
-// The viewer marks that moment itself ("lumo-board-painted", the start of the
-// work it leaves until after the paint), and its task comes before this one,
-// so the mark is the time when there is one: a page made by an older build
-// has none.
-function watchFirstPaint() {
-  const seen = new MutationObserver(() => {
-    if (!document.querySelector('#svgbox svg')) return;
-    seen.disconnect();
-    requestAnimationFrame(() => setTimeout(() => {
-      const mark = performance.getEntriesByName('lumo-board-painted')[0];
-      window.__painted = mark ? mark.startTime : performance.now();
-    }, 0));
-  });
-  seen.observe(document, { childList: true, subtree: true });
-}
 
 // In the page: `steps` gesture steps, one per frame, by `step(i)`; then the
 // median frame interval, and the time from the gesture's end (`end()`) to the
@@ -109,10 +91,7 @@ for (const board of boards) {
   let items = 0;
   for (let round = 0; round < ROUNDS; round++) {
     const page = await chromium.newPage();
-    await page.addInitScript(watchFirstPaint);
-    await page.goto('file://' + file, { waitUntil: 'commit' });
-    await page.waitForFunction(() => window.__painted, null, { timeout: 120000, polling: 50 });
-    rows.load.push(await page.evaluate(() => window.__painted));
+    rows.load.push(await loadToFirstPaint(page, file));
     await page.waitForFunction(() => document.querySelector('.netrow'), null, { timeout: 120000 });
     await page.waitForTimeout(300);
     const drag = await page.evaluate(frames, { kind: 'drag', steps: STEPS });
