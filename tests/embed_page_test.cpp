@@ -115,11 +115,10 @@ TEST(PageMarkup, TakesOnlyMarkupWithNothingToDisarm) {
         {"<svg", std::nullopt},
     };
     for (const Case& c : kCases) {
-        const auto markup = page_markup(c.svg);
-        EXPECT_EQ(markup.has_value(), c.markup.has_value()) << c.svg;
-        if (markup && c.markup) {
-            EXPECT_EQ(*markup, *c.markup) << c.svg;
-        }
+        std::string out = "before";
+        const bool taken = append_page_markup(out, c.svg);
+        EXPECT_EQ(taken, c.markup.has_value()) << c.svg;
+        EXPECT_EQ(out, "before" + std::string(c.markup.value_or(""))) << c.svg;
     }
 }
 

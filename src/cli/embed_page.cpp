@@ -68,6 +68,19 @@ constexpr std::string_view kTemplateDataClose =
     "}</script>\n<script>(function(d,t){var p=JSON.parse(d.textContent);d.remove();p.drawing=t;t.remove();"
     "window.__PCB__=p;})(document.getElementById('lumo-data'),document.getElementById('lumo-drawing'));</script>\n";
 
+// <template id="lumo-drawing">…</template> when append_page_markup takes the
+// drawing; else nothing, and false.
+bool append_drawing_template(std::string& out, std::string_view svg) {
+    const std::size_t kept = out.size();
+    out += kTemplateOpen;
+    if (!append_page_markup(out, svg)) {
+        out.resize(kept);
+        return false;
+    }
+    out += "</template>\n";
+    return true;
+}
+
 }  // namespace
 
 std::string build_embed_page(std::string_view svg, std::string_view meta_json, std::string_view name,
@@ -78,11 +91,8 @@ std::string build_embed_page(std::string_view svg, std::string_view meta_json, s
     std::string injection;
     injection.reserve(svg.size() + svg.size() / 8 + meta_json.size() + name_json.size() + script.size() + 256 +
                       (schematic ? schematic->svg.size() * 9 / 8 + schematic->meta_json.size() : 0));
-    const auto markup = schematic ? std::nullopt : page_markup(svg);
+    const bool markup = !schematic && append_drawing_template(injection, svg);
     if (markup) {
-        injection += kTemplateOpen;
-        injection += *markup;
-        injection += "</template>\n";
         injection += kDataOpen;
         injection += "\"meta\":";
         append_script_safe(injection, meta_json);

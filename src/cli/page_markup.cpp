@@ -25,22 +25,20 @@ bool is_name_char(char c) {
            c == '.';
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Whether a browser would follow `value` as a javascript: link, which it
 // reads with the spaces and controls in it left out and in either case.
 bool is_script_link(std::string_view value) {
     if (value.find(':') == std::string_view::npos) return false;
     std::string kept;
     for (const char c : value)
-        if (static_cast<unsigned char>(c) > 0x20) kept += lower(c);
+        if (static_cast<unsigned char>(c) > 0x20) kept += to_ascii_lower(c);
     return kept.find("javascript:") != std::string::npos;
 }
 
 struct Scan {
     std::string_view in;
+    std::string& out;
     std::size_t i = 0;
-    std::string out;
 
     bool at_end() const { return i >= in.size(); }
     bool sees(char c) const { return i < in.size() && in[i] == c; }
@@ -87,9 +85,7 @@ struct Scan {
     // name="value" or name='value': no handler, no link, no "<" in the value.
     bool attribute() {
         const std::string_view attribute_name = name();
-        if (attribute_name.empty() || (attribute_name.size() >= 2 && lower(attribute_name[0]) == 'o' &&
-                                       lower(attribute_name[1]) == 'n'))
-            return false;
+        if (attribute_name.empty() || equals_ignoring_ascii_case(attribute_name.substr(0, 2), "on")) return false;
         if (!sees('=')) return false;
         out += in[i++];
         if (!sees('"') && !sees('\'')) return false;
@@ -133,11 +129,11 @@ struct Scan {
 
 }  // namespace
 
-std::optional<std::string> page_markup(std::string_view svg) {
-    Scan scan{svg, 0, {}};
-    scan.out.reserve(svg.size() + svg.size() / 64);
-    if (!scan.markup()) return std::nullopt;
-    return std::move(scan.out);
+bool append_page_markup(std::string& out, std::string_view svg) {
+    const std::size_t kept = out.size();
+    if (Scan{svg, out}.markup()) return true;
+    out.resize(kept);
+    return false;
 }
 
 }  // namespace lumo

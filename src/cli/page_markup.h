@@ -10,16 +10,16 @@
 // five XML ones, no comment, declaration or processing instruction, UTF-8
 // throughout. Such markup has nothing in it for the viewer to disarm, so the
 // elements it yields are the ones the viewer would keep from the text.
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace lumo {
 
-// The markup to put in the page for `svg`, with every non-ASCII character
-// written as a character reference so that the page stays ASCII; nothing
-// when the drawing has anything outside the form above, and the page then
-// carries it as a string.
-std::optional<std::string> page_markup(std::string_view svg);
+// Appends to `out` the markup to put in the page for `svg`, with every
+// non-ASCII character written as a character reference so that the page
+// stays ASCII, and says so; when the drawing has anything outside the form
+// above, leaves `out` as it was and says no, and the page then carries the
+// drawing as a string.
+bool append_page_markup(std::string& out, std::string_view svg);
 
 }  // namespace lumo

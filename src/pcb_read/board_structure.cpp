@@ -177,10 +177,6 @@ void close_block(Walk& w, const Open& open, std::size_t close) {
     }
 }
 
-// The depth at which a ")" closes the innermost open block of interest;
-// none (npos) when no such block is open.
-std::size_t closing_depth(const Walk& w) { return w.opens.empty() ? std::string_view::npos : w.opens.back().depth; }
-
 // Walks the parentheses from `from` on, up to the first one at or after
 // `stop`; false when the text turned out unusual. What follows a parenthesis
 // is read in the whole text. The depth lives in a local while the walk goes
@@ -190,21 +186,18 @@ std::size_t closing_depth(const Walk& w) { return w.opens.empty() ? std::string_
 bool walk_range(Walk& w, std::size_t from, std::size_t stop) {
     const std::string_view text = w.text;
     std::size_t depth = w.depth;
-    std::size_t closes_at = closing_depth(w);
     for_each_paren(text.substr(0, stop), from, [&](std::size_t at) {
         if (text[at] == '(') {
             ++depth;
             if (!may_start_keyword(text, at)) return true;
             w.depth = depth;
             open_block(w, at);
-            closes_at = closing_depth(w);
             return w.usual;
         }
         if (depth == 0) return true;  // a ")" that closes nothing ends no block
-        if (depth == closes_at) {
+        if (!w.opens.empty() && w.opens.back().depth == depth) {
             close_block(w, w.opens.back(), at);
             w.opens.pop_back();
-            closes_at = closing_depth(w);
         }
         --depth;
         return true;
