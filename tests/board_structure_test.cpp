@@ -14,7 +14,6 @@
 
 #include "common/file_io.h"
 #include "pcb_read/board_structure.h"
-#include "pcb_read/plain_items.h"
 #include "test_boards.h"
 
 namespace lumo {
@@ -47,42 +46,6 @@ Seen seen(const BoardStructure& s) {
     return out;
 }
 
-bool same_item(const Track& a, const Track& b) {
-    return a.layer == b.layer && a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 && a.width == b.width &&
-           a.net == b.net;
-}
-bool same_item(const TrackArc& a, const TrackArc& b) {
-    return a.path == b.path && a.layer == b.layer && a.width == b.width && a.net == b.net;
-}
-bool same_item(const Via& a, const Via& b) {
-    return a.x == b.x && a.y == b.y && a.size == b.size && a.drill == b.drill && a.net == b.net;
-}
-
-// Every item the walk read where it stood is the one its block reads as
-// alone, nets known by name numbered from the whole table; the walk read
-// every block of the kind or none. How many it left unread.
-template <class Item>
-std::size_t expect_walked_as_read(const WalkedItems<Item>& walked, const std::vector<std::string_view>& blocks,
-                                  const NetTable& nets, std::optional<Item> (*read)(std::string_view, const NetTable&),
-                                  const std::string& what) {
-    if (walked.items.empty()) return blocks.size();
-    EXPECT_EQ(walked.items.size(), blocks.size()) << what;
-    std::vector<bool> unread(blocks.size());
-    for (const std::uint32_t slot : walked.unread) unread.at(slot) = true;
-    for (std::size_t i = 0; i < std::min(blocks.size(), walked.items.size()); ++i) {
-        if (unread[i]) continue;
-        const auto alone = read(blocks[i], nets);
-        EXPECT_TRUE(alone && same_item(walked.items[i], *alone)) << what << ": " << blocks[i];
-    }
-    return walked.unread.size();
-}
-
-std::size_t expect_walked_items_as_read(const BoardStructure& s, const std::string& what) {
-    return expect_walked_as_read(s.tracks, s.items[0], s.nets, read_plain_segment, what) +
-           expect_walked_as_read(s.arcs, s.items[1], s.nets, read_plain_arc, what) +
-           expect_walked_as_read(s.vias, s.items[2], s.nets, read_plain_via, what);
-}
-
 // Whether the walk declined; when it did not, it must agree with the search.
 // The walk in two halves on two threads must do the same as the walk in one.
 bool walk_declines(const std::string& text, const std::string& what) {
@@ -98,7 +61,6 @@ bool walk_declines(const std::string& text, const std::string& what) {
         EXPECT_EQ(got.footprint_items, expected.footprint_items) << what;
         EXPECT_EQ(got.nets, expected.nets) << what;
         EXPECT_EQ(got.by_name, expected.by_name) << what;
-        expect_walked_items_as_read(*structure, what);
     }
     return false;
 }
@@ -112,18 +74,6 @@ TEST(BoardStructure, WalkAgreesWithSearchOnEveryBoard) {
         // The unusual fixture ends with two blocks never closed; every other board is whole.
         const bool whole = file.filename() != "unusual.kicad_pcb";
         EXPECT_EQ(walk_declines(text.value(), file.string()), !whole) << file;
-        // KiCad's own tracks are read where the walk finds them, but for
-        // those that name a net with parentheses, such as "Net-(D1-K)"
-        // (KiCad 10's vias also hold blocks, and are read after the walk).
-        if (const auto walked = walk_board_structure(text.value()); walked && whole) {
-            EXPECT_EQ(walked->tracks.items.size(), walked->items[0].size()) << file;
-            for (const std::uint32_t slot : walked->tracks.unread) {
-                const std::string_view block = walked->items[0][slot];
-                const std::size_t net = block.find("(net \"");
-                EXPECT_TRUE(net != std::string_view::npos && block.find_first_of("()", net + 1) < block.find("\")", net))
-                    << file << ": " << block;
-            }
-        }
     }
 }
 
@@ -171,38 +121,6 @@ TEST(BoardStructure, DeclinesWhereCuttingFootprintsWouldChangeTheRest) {
         {"(kicad_pcb (gr_text \"(segment (start 0 0) (end 1 1))\" (at 0 0)) " + footprint + ")", false},
     };
     for (const Case& c : cases) EXPECT_EQ(walk_declines(c.text, c.text), c.declined) << c.text;
-}
-
-// A track is read where it stands only when the walk would find nothing else
-// in it: a quoted ")" closes the block early for the walk, and a keyword of
-// interest inside it opens a block of its own. A net it names is numbered
-// from the whole table, as reading the block after the walk numbers it.
-TEST(BoardStructure, TracksReadWhereTheyStandOnlyWhenTheWalkSeesNothingInThem) {
-    const std::string head = "(kicad_pcb (net 1 \"A\") (via (at 0 0) (net \"LATE\")) ";
-    const std::string segment = "(segment (start 0 0) (end 1 1) (width 0.2) (layer \"F.Cu\") ";
-    struct Case {
-        std::string items;
-        std::size_t unread;
-    };
-    const Case cases[] = {
-        {segment + "(net 1))", 0},
-        {segment + "(net \"B\")) " + segment + "(net \"LATE\"))", 0},
-        {segment + "(net 1) (uuid \"x)y\"))", 1},
-        // The child via is a via block too, which reads as no via.
-        {segment + "(net 1) (via 5))", 2},
-        {segment + "(net 1) (gr_text 5))", 1},
-        {segment + "(net 1) (property 5))", 1},
-        {"(arc (start 0 0) (mid 1 1) (end 2 0) (net \"B\") (segment 1))", 2},
-        {segment + "(net 1)", 0},  // never closed: the walk declines
-    };
-    for (const Case& c : cases) {
-        const std::string text = head + c.items + ")";
-        const bool whole = c.items.ends_with("))");
-        EXPECT_EQ(walk_declines(text, text), !whole) << text;
-        if (const auto walked = walk_board_structure(text)) {
-            EXPECT_EQ(expect_walked_items_as_read(*walked, text), c.unread) << text;
-        }
-    }
 }
 
 // The walk in two halves joins what each half found as one walk would: nets

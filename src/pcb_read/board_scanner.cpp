@@ -29,70 +29,46 @@ struct Scan {
 };
 
 /* (segment (start 1 2) (end 3 4) (width 0.25) (layer "F.Cu") (net 5)) */
-std::optional<Track> read_segment(const Scan& s, std::string_view block) {
-    if (auto plain = read_plain_segment(block, s.nets)) return plain;
+void read_segment(const Scan& s, std::string_view block) {
+    if (auto plain = read_plain_segment(block, s.nets)) return s.model.tracks.push_back(std::move(*plain));
     const auto ends = read_line_ends(s.p.start_pair, s.p.end_pair, s.p.start_end_pair, block);
-    if (!ends) return std::nullopt;
+    if (!ends) return;
     const Point a = ends->start, b = ends->end;
-    return Track{
+    s.model.tracks.push_back(Track{
         .layer = field_text(s.p.layer_closed, block),
         .x1 = a.x, .y1 = a.y, .x2 = b.x, .y2 = b.y,
         .width = field_number(s.p.width_value, block, 0.15),
         .net = resolve_net(block, s.nets),
-    };
+    });
 }
 
 /* (arc (start 0 0) (mid 1 1) (end 2 0) (width 0.2) (layer "B.Cu") (net 3)) */
-std::optional<TrackArc> read_arc(const Scan& s, std::string_view block) {
-    if (auto plain = read_plain_arc(block, s.nets)) return plain;
+void read_arc(const Scan& s, std::string_view block) {
+    if (auto plain = read_plain_arc(block, s.nets)) return s.model.track_arcs.push_back(std::move(*plain));
     const auto start = find_match(s.p.start_pair, block);
     const auto mid = find_match(s.p.mid_pair, block);
     const auto end = find_match(s.p.end_pair, block);
-    if (!start || !mid || !end) return std::nullopt;
-    return TrackArc{
+    if (!start || !mid || !end) return;
+    s.model.track_arcs.push_back(TrackArc{
         .path = arc_path(match_point(*start), match_point(*mid), match_point(*end)),
         .layer = field_text(s.p.layer_closed, block),
         .width = field_number(s.p.width_value, block, 0.15),
         .net = resolve_net(block, s.nets),
-    };
+    });
 }
 
 /* (via (at 10 20) (size 0.6) (drill 0.3) (layers "F.Cu" "B.Cu") (net 5)) */
-std::optional<Via> read_via(const Scan& s, std::string_view block) {
-    if (auto plain = read_plain_via(block, s.nets)) return plain;
+void read_via(const Scan& s, std::string_view block) {
+    if (auto plain = read_plain_via(block, s.nets)) return s.model.vias.push_back(*plain);
     const auto at = find_match(s.p.at_triple, block);
-    if (!at) return std::nullopt;
+    if (!at) return;
     const Point centre = match_point(*at);
-    return Via{
+    s.model.vias.push_back(Via{
         .x = centre.x, .y = centre.y,
         .size = field_number(s.p.size_single, block, 0.6),
         .drill = field_number(s.p.drill_value, block, 0.3),
         .net = resolve_net(block, s.nets),
-    };
-}
-
-// The items of `blocks`: those the walk read, and the rest read here, in
-// text order; a block that reads as no item leaves no slot.
-template <class Item>
-void take_items(std::vector<Item>& to, WalkedItems<Item>& walked, const std::vector<std::string_view>& blocks,
-                const Scan& s, std::optional<Item> (*read)(const Scan&, std::string_view)) {
-    if (walked.items.size() != blocks.size()) {  // not walked
-        reserve_huge(to, blocks.size());
-        for (auto block : blocks)
-            if (auto item = read(s, block)) to.push_back(std::move(*item));
-        return;
-    }
-    to = std::move(walked.items);
-    std::vector<bool> none(walked.unread.empty() ? 0 : to.size());
-    for (const std::uint32_t slot : walked.unread) {
-        if (auto item = read(s, blocks[slot])) to[slot] = std::move(*item);
-        else none[slot] = true;
-    }
-    if (std::find(none.begin(), none.end(), true) == none.end()) return;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < to.size(); ++i)
-        if (!none[i]) to[kept++] = std::move(to[i]);
-    to.resize(kept);
+    });
 }
 
 /* (zone (net 1) ... (filled_polygon (layer "F.Cu") (pts (xy 0 0) (xy 1 0) (xy 1 1)))) */
@@ -143,6 +119,14 @@ void read_gr_text(const Scan& s, std::string_view block) {
     if (placed) (silk ? s.model.silk_texts : s.model.copper_texts).push_back(std::move(*placed));
 }
 
+// Room for the items whose number the blocks tell, so that the lists are
+// never copied while they grow, nor left with up to twice the room they need.
+void make_room_for_items(BoardModel& model, const BoardStructure& structure) {
+    reserve_huge(model.tracks, structure.items[kind_index(kBoardItemKinds, "segment")].size());
+    reserve_huge(model.track_arcs, structure.items[kind_index(kBoardItemKinds, "arc")].size());
+    reserve_huge(model.vias, structure.items[kind_index(kBoardItemKinds, "via")].size());
+}
+
 // Room for the parts of footprints [first, end) of the structure.
 void make_room_for_parts(BoardModel& model, const BoardStructure& structure, std::size_t first, std::size_t end) {
     if (first >= end) return;
@@ -164,19 +148,15 @@ void make_room_for_parts(BoardModel& model, const BoardStructure& structure, std
 
 // The board's own items (tracks, vias, zones, graphics, texts), kinds in
 // table order, items of one kind in text order.
-void read_board_items(BoardStructure& structure, BoardModel& model) {
+void read_board_items(const BoardStructure& structure, BoardModel& model) {
+    make_room_for_items(model, structure);
     const Scan scan{board_patterns(), structure.nets, model};
-    const auto& items = structure.items;
-    take_items(model.tracks, structure.tracks, items[kind_index(kBoardItemKinds, "segment")], scan, read_segment);
-    take_items(model.track_arcs, structure.arcs, items[kind_index(kBoardItemKinds, "arc")], scan, read_arc);
-    take_items(model.vias, structure.vias, items[kind_index(kBoardItemKinds, "via")], scan, read_via);
     using Reader = void (*)(const Scan&, std::string_view);
-    static constexpr Reader kReaders[] = {read_zone,   read_gr_line,   read_gr_arc, read_gr_rect,
-                                          read_gr_poly, read_gr_circle, read_gr_text};
-    constexpr std::size_t kFirst = kind_index(kBoardItemKinds, "zone");
-    static_assert(kFirst + std::size(kReaders) == std::size(kBoardItemKinds));
+    static constexpr Reader kReaders[] = {read_segment, read_arc,     read_via,     read_zone,      read_gr_line,
+                                          read_gr_arc,  read_gr_rect, read_gr_poly, read_gr_circle, read_gr_text};
+    static_assert(std::size(kReaders) == std::size(kBoardItemKinds));
     for (std::size_t k = 0; k < std::size(kReaders); ++k)
-        for (auto block : items[kFirst + k]) kReaders[k](scan, block);
+        for (auto block : structure.items[k]) kReaders[k](scan, block);
 }
 
 // The footprints of a board handed out in runs from both ends of their
@@ -262,7 +242,7 @@ void append_parts(BoardModel& model, BoardModel&& parts) {
 BoardModel scan_board(std::string_view text) {
     const bool parallel = text.size() >= kBigBoardText;
     auto walked = walk_board_structure(text, parallel);
-    BoardStructure structure = walked ? std::move(*walked) : search_board_structure(text);
+    const BoardStructure structure = walked ? std::move(*walked) : search_board_structure(text);
     // The footprints and the board's own items share nothing but the
     // structure they read: on a big board a second thread reads footprints
     // from the front while this one reads the board's items, and then

@@ -1,13 +1,11 @@
 #include "pcb_read/board_structure.h"
 
 #include <array>
-#include <iterator>
 
 #include "common/ascii.h"
 #include "common/beside.h"
 #include "common/find_literal.h"
 #include "common/huge_pages.h"
-#include "pcb_read/plain_items.h"
 #include "sexpr/blocks.h"
 
 namespace lumo {
@@ -89,26 +87,6 @@ const Keyword* keyword_at(std::string_view text, std::size_t open) {
     return nullptr;
 }
 
-// Whether the "(" at `open` inside a track, arc or via begins a block the
-// walk must see: any keyword of interest but a net, whose group the walk
-// reads when it reads the item.
-bool opens_walked_block(std::string_view text, std::size_t open) {
-    if (!may_start_keyword(text, open)) return false;
-    const Keyword* keyword = keyword_at(text, open);
-    return keyword && keyword->role != Role::net;
-}
-
-constexpr std::uint8_t kSegment = kind_index(kBoardItemKinds, "segment");
-constexpr std::uint8_t kArc = kind_index(kBoardItemKinds, "arc");
-constexpr std::uint8_t kVia = kind_index(kBoardItemKinds, "via");
-
-// An item the walk read that names its net: numbered once the net table is whole.
-struct NamedNet {
-    std::uint8_t kind;
-    std::uint32_t slot;
-    std::string_view name;
-};
-
 // A block not yet closed, at `depth` parentheses deep.
 struct Open {
     std::size_t at;
@@ -132,7 +110,6 @@ struct Walk {
     bool in_footprint = false;
     std::size_t last_footprint_end = std::string_view::npos;
     bool usual = true;
-    std::vector<NamedNet> named{};
 };
 
 void open_footprint(Walk& w, std::size_t at) {
@@ -143,40 +120,9 @@ void open_footprint(Walk& w, std::size_t at) {
     w.out.footprints.push_back(FootprintBlocks{{}, w.out.footprint_items.size(), 0, true});
 }
 
-void open_board_item(Walk& w, std::size_t at, std::uint8_t kind) {
-    w.board_item_open[kind] = true;
-    ++w.board_items_open;
-    w.opens.push_back(Open{at, w.depth, static_cast<std::uint32_t>(w.out.items[kind].size()), Role::board_item, kind});
-    w.out.items[kind].emplace_back();
-}
-
-// A track, arc or via at `at`, read where it stands when it is plain and
-// closes before `stop`: the walk goes on after it, at the place returned.
-// Any other is left unread, and opened as every board item is (npos).
-template <class Item>
-std::size_t read_item(Walk& w, std::size_t at, std::size_t stop, std::uint8_t kind, WalkedItems<Item>& walked) {
-    const auto slot = static_cast<std::uint32_t>(walked.items.size());
-    auto read = read_plain_at<Item>(w.text.substr(0, stop), at, opens_walked_block);
-    if (!read) {
-        walked.items.emplace_back();
-        walked.unread.push_back(slot);
-        open_board_item(w, at, kind);
-        return std::string_view::npos;
-    }
-    w.out.items[kind].push_back(w.text.substr(at, read->end - at));
-    walked.items.push_back(std::move(read->item));
-    if (read->net_name) {
-        add_net_group(w.nets, w.text, read->net_at);
-        w.named.push_back(NamedNet{kind, slot, *read->net_name});
-    }
-    return read->end;
-}
-
-// Opens the block at `at` when it is one of interest; where the walk goes on
-// when it read the block whole, else npos.
-std::size_t open_block(Walk& w, std::size_t at, std::size_t stop) {
+void open_block(Walk& w, std::size_t at) {
     const Keyword* keyword = keyword_at(w.text, at);
-    if (!keyword) return std::string_view::npos;
+    if (!keyword) return;
     const std::uint8_t kind = keyword->kind;
     switch (keyword->role) {
         case Role::footprint:
@@ -184,10 +130,10 @@ std::size_t open_block(Walk& w, std::size_t at, std::size_t stop) {
             break;
         case Role::board_item:
             if (w.in_footprint || w.board_item_open[kind]) break;
-            if (kind == kSegment) return read_item(w, at, stop, kind, w.out.tracks);
-            if (kind == kArc) return read_item(w, at, stop, kind, w.out.arcs);
-            if (kind == kVia) return read_item(w, at, stop, kind, w.out.vias);
-            open_board_item(w, at, kind);
+            w.board_item_open[kind] = true;
+            ++w.board_items_open;
+            w.opens.push_back(Open{at, w.depth, static_cast<std::uint32_t>(w.out.items[kind].size()), Role::board_item, kind});
+            w.out.items[kind].emplace_back();
             break;
         case Role::footprint_item:
             if (!w.in_footprint) break;
@@ -206,7 +152,6 @@ std::size_t open_block(Walk& w, std::size_t at, std::size_t stop) {
         case Role::other:
             break;
     }
-    return std::string_view::npos;
 }
 
 void close_block(Walk& w, const Open& open, std::size_t close) {
@@ -237,33 +182,26 @@ void close_block(Walk& w, const Open& open, std::size_t close) {
 // is read in the whole text. The depth lives in a local while the walk goes
 // (the walk's record is written only where a block opens), so that the
 // step for a parenthesis that opens or closes nothing of interest is a few
-// instructions. A block read whole where it opens is passed over: the walk
-// starts again after it.
+// instructions.
 bool walk_range(Walk& w, std::size_t from, std::size_t stop) {
     const std::string_view text = w.text;
     std::size_t depth = w.depth;
-    for (std::size_t next = from; next != std::string_view::npos;) {
-        std::size_t resume = std::string_view::npos;
-        for_each_paren(text.substr(0, stop), next, [&](std::size_t at) {
-            if (text[at] == '(') {
-                ++depth;
-                if (!may_start_keyword(text, at)) return true;
-                w.depth = depth;
-                resume = open_block(w, at, stop);
-                if (resume == std::string_view::npos) return w.usual;
-                --depth;  // the block read is closed
-                return false;
-            }
-            if (depth == 0) return true;  // a ")" that closes nothing ends no block
-            if (!w.opens.empty() && w.opens.back().depth == depth) {
-                close_block(w, w.opens.back(), at);
-                w.opens.pop_back();
-            }
-            --depth;
-            return true;
-        });
-        next = resume;
-    }
+    for_each_paren(text.substr(0, stop), from, [&](std::size_t at) {
+        if (text[at] == '(') {
+            ++depth;
+            if (!may_start_keyword(text, at)) return true;
+            w.depth = depth;
+            open_block(w, at);
+            return w.usual;
+        }
+        if (depth == 0) return true;  // a ")" that closes nothing ends no block
+        if (!w.opens.empty() && w.opens.back().depth == depth) {
+            close_block(w, w.opens.back(), at);
+            w.opens.pop_back();
+        }
+        --depth;
+        return true;
+    });
     w.depth = depth;
     return w.usual;
 }
@@ -276,13 +214,6 @@ void start_walk(Walk& w, std::size_t from) {
     // once, so that the list is never copied as it grows. Pages of the room
     // left unused are never touched and take no memory.
     reserve_huge(w.out.footprint_items, (w.text.size() - from) / 64);
-    // Nor are tracks, arcs and vias shorter than 96 bytes. Most boards'
-    // items are tracks: only their list is advised huge pages, which would
-    // back the others' first pages with far more memory than they use.
-    const std::size_t items = (w.text.size() - from) / 96;
-    reserve_huge(w.out.tracks.items, items);
-    w.out.arcs.items.reserve(items);
-    w.out.vias.items.reserve(items);
     w.depth = from == 0 ? 0 : 1;
 }
 
@@ -302,26 +233,6 @@ bool at_top_level(const Walk& w, std::size_t at) {
            w.nets.declarations_from <= at && w.nets.names_from <= at;
 }
 
-// `more` after `walked`; how far its slots moved.
-template <class Item>
-std::uint32_t append_walked(WalkedItems<Item>& walked, WalkedItems<Item>&& more) {
-    const auto shift = static_cast<std::uint32_t>(walked.items.size());
-    walked.items.insert(walked.items.end(), std::make_move_iterator(more.items.begin()),
-                        std::make_move_iterator(more.items.end()));
-    for (const std::uint32_t slot : more.unread) walked.unread.push_back(slot + shift);
-    return shift;
-}
-
-// The items read that name their nets, numbered from the whole table.
-void number_named_nets(BoardStructure& out, const std::vector<NamedNet>& named) {
-    for (const NamedNet& n : named) {
-        const std::uint32_t net = net_by_name(out.nets, n.name);
-        if (n.kind == kSegment) out.tracks.items[n.slot].net = net;
-        else if (n.kind == kArc) out.arcs.items[n.slot].net = net;
-        else out.vias.items[n.slot].net = net;
-    }
-}
-
 // The blocks and net groups `later` found after those of `first`.
 void append_walk(Walk& first, Walk&& later) {
     BoardStructure& out = first.out;
@@ -335,14 +246,6 @@ void append_walk(Walk& first, Walk&& later) {
         out.footprints.push_back(footprint);
     }
     out.footprint_items.insert(out.footprint_items.end(), more.footprint_items.begin(), more.footprint_items.end());
-    std::array<std::uint32_t, 3> shifts{};
-    shifts[0] = append_walked(out.tracks, std::move(more.tracks));
-    shifts[1] = append_walked(out.arcs, std::move(more.arcs));
-    shifts[2] = append_walked(out.vias, std::move(more.vias));
-    for (NamedNet named : later.named) {
-        named.slot += shifts[named.kind == kSegment ? 0 : named.kind == kArc ? 1 : 2];
-        first.named.push_back(named);
-    }
     append_net_groups(first.nets, std::move(later.nets));
     first.depth = later.depth;
 }
@@ -379,7 +282,6 @@ std::optional<BoardStructure> walk_board_structure(std::string_view text, bool t
     }
     if (w.depth != 0) return std::nullopt;
     out->nets = finish_net_table(w.nets);
-    number_named_nets(*out, w.named);
     return out;
 }
 

@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "pcb_read/board_model.h"
 #include "pcb_read/nets.h"
 
 namespace lumo {
@@ -46,21 +45,9 @@ struct FootprintBlocks {
     bool items_flat = false;
 };
 
-// Tracks, arcs or vias read by the walk where it found their blocks, one
-// per block of their kind in text order. The items of the slots in `unread`
-// are left to be read from their blocks. Empty when the walk read none.
-template <class Item>
-struct WalkedItems {
-    std::vector<Item> items;
-    std::vector<std::uint32_t> unread;
-};
-
 struct BoardStructure {
     NetTable nets;
     std::vector<std::vector<std::string_view>> items;  // per kBoardItemKinds entry, in text order
-    WalkedItems<Track> tracks;                         // of the "segment" items
-    WalkedItems<TrackArc> arcs;                        // of the "arc" items
-    WalkedItems<Via> vias;                             // of the "via" items
     std::vector<FootprintBlocks> footprints;           // in text order
     std::vector<KindBlock> footprint_items;            // of one footprint: in text order within each kind
     // Owns the text `items` are slices of when they were found in the text

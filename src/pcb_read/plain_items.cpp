@@ -19,14 +19,6 @@ struct PlainFields {
 };
 
 struct PlainReader : PlainCursor {
-    // Set when the block is read where it opens in a longer text: the block
-    // then ends at its own ")", no quoted text in it may hold a parenthesis
-    // (a walk over the parentheses would count it), and a child other than
-    // the fields for which it is true makes the block one this reader leaves
-    // to the walk.
-    ChildStop stops = nullptr;
-    std::size_t net_at = 0;  // where the "(net" child opens
-
     // " x y)"
     bool point(std::optional<Point>& to) {
         if (to) return false;
@@ -86,7 +78,7 @@ struct PlainReader : PlainCursor {
             if (i >= text.size()) return false;
             const char c = text[i];
             if (c == '"') quoted_text = !quoted_text;
-            else if (c == '(' || c == '\\' || (quoted_text && stops)) return false;
+            else if (c == '(' || c == '\\') return false;
             else if (!quoted_text) return take(')');
         }
     }
@@ -104,11 +96,7 @@ struct PlainReader : PlainCursor {
         for (const auto& n : kNumbers)
             if (keyword == n.keyword) return single(f.*n.field);
         if (keyword == "layer") return quoted(f.layer);
-        if (keyword == "net") {
-            net_at = i - keyword.size() - 1;
-            return net(f);
-        }
-        if (stops && stops(text, i - keyword.size() - 1)) return false;
+        if (keyword == "net") return net(f);
         return other();
     }
 
@@ -119,10 +107,7 @@ struct PlainReader : PlainCursor {
             spaces();
             if (i >= text.size()) return false;
             const char c = text[i];
-            if (c == ')') {
-                if (stops) return take(')');
-                return i + 1 == text.size();
-            }
+            if (c == ')') return i + 1 == text.size();
             if (c == '"' || c == '\\') return false;
             if (c != '(') {
                 word();  // a bare token such as "locked"
@@ -142,83 +127,45 @@ std::optional<PlainFields> plain_fields(std::string_view block) {
 
 std::string layer_text(const PlainFields& f) { return f.layer ? std::string(*f.layer) : std::string(); }
 
-// The item of a plain block's fields, with its net; nothing when a field it
-// cannot do without is missing.
-template <class Item>
-std::optional<Item> item_of(const PlainFields& f, std::uint32_t net);
-
-template <>
-std::optional<Track> item_of(const PlainFields& f, std::uint32_t net) {
-    if (!f.start || !f.end) return std::nullopt;
-    return Track{
-        .layer = layer_text(f),
-        .x1 = f.start->x, .y1 = f.start->y, .x2 = f.end->x, .y2 = f.end->y,
-        .width = f.width.value_or(0.15),
-        .net = net,
-    };
-}
-
-template <>
-std::optional<TrackArc> item_of(const PlainFields& f, std::uint32_t net) {
-    if (!f.start || !f.mid || !f.end) return std::nullopt;
-    return TrackArc{
-        .path = arc_path(*f.start, *f.mid, *f.end),
-        .layer = layer_text(f),
-        .width = f.width.value_or(0.15),
-        .net = net,
-    };
-}
-
-template <>
-std::optional<Via> item_of(const PlainFields& f, std::uint32_t net) {
-    if (!f.at) return std::nullopt;
-    return Via{
-        .x = f.at->x, .y = f.at->y,
-        .size = f.size.value_or(0.6),
-        .drill = f.drill.value_or(0.3),
-        .net = net,
-    };
-}
-
 // The item's net: by number, or by name through the table, as resolve_net finds it.
 std::uint32_t net_of(const PlainFields& f, const NetTable& nets) {
     if (f.net) return *f.net;
     return f.net_name ? net_by_name(nets, *f.net_name) : 0;
 }
 
-template <class Item>
-std::optional<Item> read_plain(std::string_view block, const NetTable& nets) {
-    const auto f = plain_fields(block);
-    return f ? item_of<Item>(*f, net_of(*f, nets)) : std::nullopt;
-}
-
 }  // namespace
 
-std::optional<Track> read_plain_segment(std::string_view block, const NetTable& nets) { return read_plain<Track>(block, nets); }
+std::optional<Track> read_plain_segment(std::string_view block, const NetTable& nets) {
+    const auto f = plain_fields(block);
+    if (!f || !f->start || !f->end) return std::nullopt;
+    return Track{
+        .layer = layer_text(*f),
+        .x1 = f->start->x, .y1 = f->start->y, .x2 = f->end->x, .y2 = f->end->y,
+        .width = f->width.value_or(0.15),
+        .net = net_of(*f, nets),
+    };
+}
 
 std::optional<TrackArc> read_plain_arc(std::string_view block, const NetTable& nets) {
-    return read_plain<TrackArc>(block, nets);
+    const auto f = plain_fields(block);
+    if (!f || !f->start || !f->mid || !f->end) return std::nullopt;
+    return TrackArc{
+        .path = arc_path(*f->start, *f->mid, *f->end),
+        .layer = layer_text(*f),
+        .width = f->width.value_or(0.15),
+        .net = net_of(*f, nets),
+    };
 }
 
-std::optional<Via> read_plain_via(std::string_view block, const NetTable& nets) { return read_plain<Via>(block, nets); }
-
-template <class Item>
-std::optional<PlainItemAt<Item>> read_plain_at(std::string_view text, std::size_t at, ChildStop stops) {
-    PlainFields f;
-    PlainReader reader{{text, at + 1}, stops};
-    if (!reader.read(f)) return std::nullopt;
-    auto item = item_of<Item>(f, f.net.value_or(0));
-    if (!item) return std::nullopt;
-    PlainItemAt<Item> out{std::move(*item), reader.i};
-    if (f.net_name) {
-        out.net_name = *f.net_name;
-        out.net_at = reader.net_at;
-    }
-    return out;
+std::optional<Via> read_plain_via(std::string_view block, const NetTable& nets) {
+    const auto f = plain_fields(block);
+    if (!f || !f->at) return std::nullopt;
+    return Via{
+        .x = f->at->x, .y = f->at->y,
+        .size = f->size.value_or(0.6),
+        .drill = f->drill.value_or(0.3),
+        .net = net_of(*f, nets),
+    };
 }
-
-template std::optional<PlainItemAt<Track>> read_plain_at(std::string_view, std::size_t, ChildStop);
-template std::optional<PlainItemAt<TrackArc>> read_plain_at(std::string_view, std::size_t, ChildStop);
-template std::optional<PlainItemAt<Via>> read_plain_at(std::string_view, std::size_t, ChildStop);
 
 }  // namespace lumo

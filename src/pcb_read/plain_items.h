@@ -10,7 +10,6 @@
 // the children one after another gives what searching the block for each
 // pattern gives, at a fraction of the cost. Any other block is not plain: the
 // reader returns nothing and the caller reads it field by field.
-#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -27,30 +26,5 @@ std::optional<TrackArc> read_plain_arc(std::string_view block, const NetTable& n
 
 // (via (at 10 20) (size 0.6) (drill 0.3) (layers "F.Cu" "B.Cu") (net 5) (uuid "…"))
 std::optional<Via> read_plain_via(std::string_view block, const NetTable& nets);
-
-// Whether the child "(" at `open` of a block read where it opens begins a
-// block that the walk reading the text must see for itself.
-using ChildStop = bool (*)(std::string_view text, std::size_t open);
-
-// A track, arc or via read where its block opens in a longer text, so that a
-// walk over the text can pass over the block once it is read: the item,
-// where the block ends, and for an item that names its net, the name and
-// where its "(net" stands (the number is known only once the whole text is
-// read, and the item's is 0 till then).
-template <class Item>
-struct PlainItemAt {
-    Item item;
-    std::size_t end = 0;  // one past the block's ")"
-    std::optional<std::string_view> net_name{};
-    std::size_t net_at = 0;
-};
-
-// The item (Track, TrackArc or Via) whose block opens at `at` in `text`, as
-// the readers above read that block alone. Nothing when the block is not
-// plain, when one of its quoted texts holds a parenthesis (which a walk over
-// the parentheses would count), or when `stops` holds for one of its
-// children: the walk then goes through the block itself.
-template <class Item>
-std::optional<PlainItemAt<Item>> read_plain_at(std::string_view text, std::size_t at, ChildStop stops);
 
 }  // namespace lumo
