@@ -8,34 +8,27 @@
   // to three times as fast as the XML one and builds the same elements. Null
   // when the text holds no svg element.
   function safeSvg(svgText) {
-    if (svgText && svgText.content) return pageSvg(svgText);
+    if (svgText && svgText.content) return keptSvg(svgText.content.querySelector('svg'), null);
     var text = String(svgText || '');
     var body = new DOMParser().parseFromString(text, 'text/html').body;
-    var root = body && body.querySelector('svg');
+    return keptSvg(body && body.querySelector('svg'), text);
+  }
+
+  // The svg element `root` made safe and adopted into the page. A drawing an
+  // embed page holds as markup in a template (`text` null) was only given
+  // that form when its markup has no handler, link, reference or element
+  // that could run script: it is taken out of the template as it is, so a
+  // second mount of the same template finds nothing.
+  function keptSvg(root, text) {
     if (!root || root.namespaceURI !== SVG_NS) return null;
-    removeBanned(root);
-    if (mayRunScript(text)) {
+    var banned = root.querySelectorAll('script, foreignObject');
+    for (var b = 0; b < banned.length; b++) banned[b].remove();
+    if (text !== null && mayRunScript(text)) {
       disarm(root);
       var all = root.getElementsByTagName('*');
       for (var i = 0; i < all.length; i++) disarm(all[i]);
     }
     return document.adoptNode(root);
-  }
-
-  // The drawing an embed page holds as markup in a template, which the page
-  // was only given when its markup has no handler, link, reference or element
-  // that could run script: it is taken out of the template as it is, so a
-  // second mount of the same template finds nothing.
-  function pageSvg(template) {
-    var root = template.content.querySelector('svg');
-    if (!root || root.namespaceURI !== SVG_NS) return null;
-    removeBanned(root);
-    return document.adoptNode(root);
-  }
-
-  function removeBanned(root) {
-    var banned = root.querySelectorAll('script, foreignObject');
-    for (var b = 0; b < banned.length; b++) banned[b].remove();
   }
 
   // Whether any attribute of the text could be a handler or a link to script:

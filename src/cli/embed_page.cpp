@@ -92,12 +92,11 @@ std::string build_embed_page(std::string_view svg, std::string_view meta_json, s
     injection.reserve(svg.size() + svg.size() / 8 + meta_json.size() + name_json.size() + script.size() + 256 +
                       (schematic ? schematic->svg.size() * 9 / 8 + schematic->meta_json.size() : 0));
     const bool markup = !schematic && append_drawing_template(injection, svg);
+    injection += kDataOpen;
     if (markup) {
-        injection += kDataOpen;
         injection += "\"meta\":";
         append_script_safe(injection, meta_json);
     } else {
-        injection += kDataOpen;
         append_drawing(injection, {svg, meta_json});
     }
     injection += ",\"name\":";
