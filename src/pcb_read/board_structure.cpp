@@ -177,20 +177,71 @@ void close_block(Walk& w, const Open& open, std::size_t close) {
     }
 }
 
+// Whether the "(net" at `at` is an item's reference by number, "(net 5)",
+// which adds nothing to the net table.
+bool is_net_number_reference(std::string_view text, std::size_t at) {
+    std::size_t i = at + 4;
+    if (i >= text.size() || text[i] != ' ') return false;
+    const std::size_t digits = ++i;
+    while (i < text.size() && is_ascii_digit(text[i])) ++i;
+    return i > digits && i < text.size() && text[i] == ')';
+}
+
+// The kinds of board item a walk at the top level passes over at once
+// when nothing inside them is of interest: tracks, track arcs and vias,
+// most of a big board's text.
+constexpr bool is_track_kind(std::uint8_t kind) {
+    return kind == kind_index(kBoardItemKinds, "segment") || kind == kind_index(kBoardItemKinds, "arc") ||
+           kind == kind_index(kBoardItemKinds, "via");
+}
+
+// Where the block opened at `open` closes, when every "(" inside it opens
+// a group no keyword of interest begins, or a net reference by number, and
+// it closes before `stop`: the walk would then open and close nothing
+// inside it and add nothing to the net table. npos otherwise.
+std::size_t plain_item_end(std::string_view text, std::size_t open, std::size_t stop) {
+    std::size_t depth = 0, end = std::string_view::npos;
+    for_each_paren(text.substr(0, stop), open + 1, [&](std::size_t at) {
+        if (text[at] == ')') {
+            if (depth-- > 0) return true;
+            end = at;
+            return false;
+        }
+        ++depth;
+        return !may_start_keyword(text, at) ||
+               (text[at + 1] == 'n' && text[at + 2] == 'e' && text[at + 3] == 't' && is_net_number_reference(text, at));
+    });
+    return end;
+}
+
 // Walks the parentheses from `from` on, up to the first one at or after
 // `stop`; false when the text turned out unusual. What follows a parenthesis
 // is read in the whole text. The depth lives in a local while the walk goes
 // (the walk's record is written only where a block opens), so that the
 // step for a parenthesis that opens or closes nothing of interest is a few
-// instructions.
+// instructions. A track, track arc or via of the board's own group is
+// passed over in one step where plain_item_end finds its end.
 bool walk_range(Walk& w, std::size_t from, std::size_t stop) {
     const std::string_view text = w.text;
     std::size_t depth = w.depth;
-    for_each_paren(text.substr(0, stop), from, [&](std::size_t at) {
+    std::size_t passed_to = std::string_view::npos;  // where a passed-over item ends
+    const auto visit = [&](std::size_t at) {
         if (text[at] == '(') {
             ++depth;
             if (!may_start_keyword(text, at)) return true;
             w.depth = depth;
+            if (w.opens.empty() && depth == 2) {
+                const Keyword* keyword = keyword_at(text, at);
+                if (keyword && keyword->role == Role::board_item && is_track_kind(keyword->kind)) {
+                    const std::size_t end = plain_item_end(text, at, stop);
+                    if (end != std::string_view::npos) {
+                        w.out.items[keyword->kind].push_back(text.substr(at, end + 1 - at));
+                        --depth;
+                        passed_to = end + 1;
+                        return false;
+                    }
+                }
+            }
             open_block(w, at);
             return w.usual;
         }
@@ -201,7 +252,13 @@ bool walk_range(Walk& w, std::size_t from, std::size_t stop) {
         }
         --depth;
         return true;
-    });
+    };
+    const std::string_view range = text.substr(0, stop);
+    for (std::size_t at = from; at < range.size() && w.usual; at = passed_to) {
+        passed_to = std::string_view::npos;
+        for_each_paren(range, at, visit);
+        if (passed_to == std::string_view::npos) break;
+    }
     w.depth = depth;
     return w.usual;
 }

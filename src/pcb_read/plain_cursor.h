@@ -51,24 +51,40 @@ struct PlainCursor {
         return true;
     }
 
+    // Where the characters from `at` on that are (`in` true) or are not of
+    // `char_class` end. The loops of the cursor run on locals: the text's
+    // characters could alias the cursor's own fields, so a loop stepping `i`
+    // itself would store it at every character.
+    std::size_t skip(std::size_t at, std::uint8_t char_class, bool in) const {
+        const char* const data = text.data();
+        const std::size_t size = text.size();
+        while (at < size && is_plain(char_class, data[at]) == in) ++at;
+        return at;
+    }
+
     // White space; whether there was any.
     bool spaces() {
         const std::size_t start = i;
-        while (i < text.size() && is_plain(kPlainSpace, text[i])) ++i;
+        i = skip(start, kPlainSpace, true);
         return i > start;
     }
 
     // Up to white space, a parenthesis or a quote.
     std::string_view word() {
         const std::size_t start = i;
-        while (i < text.size() && !is_plain(kPlainStop, text[i])) ++i;
+        i = skip(start, kPlainStop, false);
         return text.substr(start, i - start);
     }
 
     // Digits from i on, added to `mantissa`.
     void digits(std::uint64_t& mantissa) {
-        for (; i < text.size() && is_ascii_digit(text[i]); ++i)
-            mantissa = mantissa * 10 + static_cast<unsigned>(text[i] - '0');
+        const char* const data = text.data();
+        const std::size_t size = text.size();
+        std::size_t at = i;
+        std::uint64_t value = mantissa;
+        for (; at < size && is_ascii_digit(data[at]); ++at) value = value * 10 + static_cast<unsigned>(data[at] - '0');
+        i = at;
+        mantissa = value;
     }
 
     // -?[\d.]+ as read_number reads it: the usual short decimal, digits with
@@ -90,7 +106,10 @@ struct PlainCursor {
         if (i == body) return std::nullopt;
         const std::size_t all_digits = whole_digits + fraction_digits;
         if (sees('.') || all_digits == 0 || all_digits > 15) {
-            while (i < text.size() && (is_ascii_digit(text[i]) || text[i] == '.')) ++i;
+            const char* const data = text.data();
+            std::size_t at = i;
+            while (at < text.size() && (is_ascii_digit(data[at]) || data[at] == '.')) ++at;
+            i = at;
             return read_number(text.substr(start, i - start));
         }
         return short_decimal_value(mantissa, fraction_digits, negative);
@@ -100,18 +119,20 @@ struct PlainCursor {
     // sixteen characters at a time while sixteen are left.
     void to_marked() {
         const char* const data = text.data();
+        const std::size_t size = text.size();
         const __m128i open = _mm_set1_epi8('('), close = _mm_set1_epi8(')');
         const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
-        for (; i + 16 <= text.size(); i += 16) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        std::size_t at = i;
+        for (; at + 16 <= size; at += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
             const __m128i marked = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, open), _mm_cmpeq_epi8(chunk, close)),
                                                 _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)));
             if (const int mask = _mm_movemask_epi8(marked)) {
-                i += static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+                i = at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
                 return;
             }
         }
-        while (i < text.size() && !is_plain(kPlainMarked, text[i])) ++i;
+        i = skip(at, kPlainMarked, false);
     }
 
     // " x y)": white space, a number, white space, a number, ")".

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "common/find_literal.h"
 #include "common/geometry.h"
 #include "pcb_read/plain_cursor.h"
 
@@ -18,110 +19,190 @@ struct PlainFields {
     std::optional<std::string_view> net_name;  // (net "GND"), as written
 };
 
-struct PlainReader : PlainCursor {
-    // " x y)"
-    bool point(std::optional<Point>& to) {
-        if (to) return false;
-        to = PlainCursor::point();
-        return to.has_value();
-    }
+inline bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
-    // " v)"
-    bool single(std::optional<double>& to) {
-        if (to || !spaces()) return false;
-        const auto value = number();
-        if (!value || !take(')')) return false;
-        to = value;
-        return true;
-    }
+// The steps of reading one block that ends in ")". That last ")" stops every
+// loop that looks for a space, a digit, a quote or a parenthesis, so such
+// loops need no end check of their own while they stand before it; only a
+// step past a ")" can reach the end, and each is checked. Each step takes
+// where it begins and gives where it ended, nullptr when what it reads is
+// not there: the text's characters could alias a cursor kept in memory, so
+// a loop stepping one would store it at every character.
+const char* spaces(const char* p) {
+    while (is_plain(kPlainSpace, *p)) ++p;
+    return p;
+}
 
-    // " \"F.Cu\")": a quoted text without a parenthesis, of at least one
-    // character unless `empty_allowed`
-    bool quoted(std::optional<std::string_view>& to, bool empty_allowed = false) {
-        if (to || !spaces() || !take('"')) return false;
-        const std::size_t start = i;
-        while (i < text.size() && text[i] != '"' && text[i] != '(' && text[i] != ')') ++i;
-        if ((i == start && !empty_allowed) || !take('"') || !take(')')) return false;
-        to = text.substr(start, i - 2 - start);
-        return true;
-    }
+// At least one space, then any more.
+const char* some_spaces(const char* p) { return is_plain(kPlainSpace, *p) ? spaces(p + 1) : nullptr; }
 
-    // " 5)", spaces allowed before the ")"; or " \"GND\")"
-    bool net(PlainFields& f) {
-        if (f.net || f.net_name) return false;
-        const std::size_t start = i;
-        spaces();
-        const bool named = sees('"');
-        i = start;
-        return named ? quoted(f.net_name, true) : net_number(f.net);
-    }
+const char* word(const char* p) {
+    while (!is_plain(kPlainStop, *p)) ++p;
+    return p;
+}
 
-    bool net_number(std::optional<std::uint32_t>& to) {
-        if (!spaces()) return false;
-        const std::size_t start = i;
-        while (i < text.size() && is_ascii_digit(text[i])) ++i;
-        std::uint32_t value = 0;
-        const auto parsed = std::from_chars(text.data() + start, text.data() + i, value);
-        if (i == start || parsed.ec != std::errc()) return false;
-        spaces();
-        if (!take(')')) return false;
-        to = value;
-        return true;
-    }
+const char* digits(const char* p, std::uint64_t& mantissa) {
+    std::uint64_t value = mantissa;
+    for (; is_digit(*p); ++p) value = value * 10 + static_cast<unsigned>(*p - '0');
+    mantissa = value;
+    return p;
+}
 
-    // Any other child, up to its ")": no parenthesis or backslash inside,
-    // quotes in pairs.
-    bool other() {
-        bool quoted_text = false;
-        for (;; ++i) {
-            to_marked();
-            if (i >= text.size()) return false;
-            const char c = text[i];
-            if (c == '"') quoted_text = !quoted_text;
-            else if (c == '(' || c == '\\') return false;
-            else if (!quoted_text) return take(')');
+// -?[\d.]+ as read_number reads it, as PlainCursor::number does.
+const char* number(const char* p, double& to) {
+    const char* const start = p;
+    const bool negative = *p == '-';
+    p += negative;
+    const char* const body = p;
+    std::uint64_t mantissa = 0;
+    p = digits(p, mantissa);
+    const auto whole_digits = static_cast<std::size_t>(p - body);
+    std::size_t fraction_digits = 0;
+    if (*p == '.') {
+        const char* const fraction = ++p;
+        p = digits(p, mantissa);
+        fraction_digits = static_cast<std::size_t>(p - fraction);
+    }
+    if (p == body) return nullptr;
+    const std::size_t all_digits = whole_digits + fraction_digits;
+    if (*p == '.' || all_digits == 0 || all_digits > 15) {
+        while (is_digit(*p) || *p == '.') ++p;
+        to = read_number(std::string_view(start, static_cast<std::size_t>(p - start)));
+        return p;
+    }
+    to = short_decimal_value(mantissa, fraction_digits, negative);
+    return p;
+}
+
+const char* take(const char* p, char c) { return p && *p == c ? p + 1 : nullptr; }
+
+// " x y)"
+const char* point(const char* p, std::optional<Point>& to) {
+    double x = 0, y = 0;
+    if (to || !(p = some_spaces(p)) || !(p = number(p, x)) || !(p = some_spaces(p)) || !(p = number(p, y)) ||
+        !(p = take(p, ')')))
+        return nullptr;
+    to = Point{x, y};
+    return p;
+}
+
+// " v)"
+const char* single(const char* p, std::optional<double>& to) {
+    double value = 0;
+    if (to || !(p = some_spaces(p)) || !(p = number(p, value)) || !(p = take(p, ')'))) return nullptr;
+    to = value;
+    return p;
+}
+
+// " \"F.Cu\")": a quoted text without a parenthesis, of at least one
+// character unless `empty_allowed`
+const char* quoted(const char* p, std::optional<std::string_view>& to, bool empty_allowed = false) {
+    if (to || !(p = take(some_spaces(p), '"'))) return nullptr;
+    const char* const start = p;
+    while (*p != '"' && *p != '(' && *p != ')') ++p;
+    const std::string_view text(start, static_cast<std::size_t>(p - start));
+    if ((text.empty() && !empty_allowed) || !(p = take(take(p, '"'), ')'))) return nullptr;
+    to = text;
+    return p;
+}
+
+// " 5)", spaces allowed before the ")"
+const char* net_number(const char* p, std::optional<std::uint32_t>& to) {
+    if (!(p = some_spaces(p))) return nullptr;
+    const char* const start = p;
+    while (is_digit(*p)) ++p;
+    std::uint32_t value = 0;
+    const auto parsed = std::from_chars(start, p, value);
+    if (p == start || parsed.ec != std::errc() || !(p = take(spaces(p), ')'))) return nullptr;
+    to = value;
+    return p;
+}
+
+// " 5)" or " \"GND\")"
+const char* net(const char* p, PlainFields& f) {
+    if (f.net || f.net_name) return nullptr;
+    return *spaces(p) == '"' ? quoted(p, f.net_name, true) : net_number(p, f.net);
+}
+
+// On to the next parenthesis, quote or backslash, or `end`.
+const char* to_marked(const char* p, const char* end) {
+    const __m128i open = _mm_set1_epi8('('), close = _mm_set1_epi8(')');
+    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+    for (; end - p >= 16; p += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i marked = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, open), _mm_cmpeq_epi8(chunk, close)),
+                                            _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)));
+        if (const int mask = _mm_movemask_epi8(marked)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+    while (p < end && !is_plain(kPlainMarked, *p)) ++p;
+    return p;
+}
+
+// Any other child, up to its ")": no parenthesis or backslash inside,
+// quotes in pairs. A ")" inside quotes may be the block's last.
+const char* other(const char* p, const char* end) {
+    bool quoted_text = false;
+    for (;; ++p) {
+        p = to_marked(p, end);
+        if (p >= end) return nullptr;
+        const char c = *p;
+        if (c == '"') quoted_text = !quoted_text;
+        else if (c == '(' || c == '\\') return nullptr;
+        else if (!quoted_text) return p + 1;
+    }
+}
+
+// A child from its keyword [k, p) on, through its ")"; the keyword chosen
+// by its length, then its letters.
+const char* child(const char* k, const char* p, const char* end, PlainFields& f) {
+    const auto is = [&](std::string_view name) { return same_bytes(k, name.data(), name.size()); };
+    switch (p - k) {
+        case 2:
+            if (is("at")) return point(p, f.at);
+            break;
+        case 3:
+            if (is("end")) return point(p, f.end);
+            if (is("net")) return net(p, f);
+            if (is("mid")) return point(p, f.mid);
+            break;
+        case 4:
+            if (is("size")) return single(p, f.size);
+            break;
+        case 5:
+            if (is("start")) return point(p, f.start);
+            if (is("width")) return single(p, f.width);
+            if (is("layer")) return quoted(p, f.layer);
+            if (is("drill")) return single(p, f.drill);
+            break;
+        default:
+            break;
+    }
+    return other(p, end);
+}
+
+// The block's children, read into `f`; false when the block is not plain.
+bool read_children(const char* p, const char* end, PlainFields& f) {
+    p = word(p);  // the block's keyword
+    for (;;) {
+        p = spaces(p);
+        const char c = *p;
+        if (c == ')') return p + 1 == end;
+        if (c == '"' || c == '\\') return false;
+        if (c != '(') {
+            p = word(p);  // a bare token such as "locked"
+            continue;
         }
+        const char* const keyword = p + 1;
+        p = child(keyword, word(keyword), end, f);
+        if (!p || p >= end) return false;
     }
-
-    // A child from its keyword on, through its ")".
-    bool child(std::string_view keyword, PlainFields& f) {
-        struct PointField { std::string_view keyword; std::optional<Point> PlainFields::*field; };
-        static constexpr PointField kPoints[] = {
-            {"start", &PlainFields::start}, {"mid", &PlainFields::mid}, {"end", &PlainFields::end}, {"at", &PlainFields::at}};
-        struct NumberField { std::string_view keyword; std::optional<double> PlainFields::*field; };
-        static constexpr NumberField kNumbers[] = {
-            {"width", &PlainFields::width}, {"size", &PlainFields::size}, {"drill", &PlainFields::drill}};
-        for (const auto& p : kPoints)
-            if (keyword == p.keyword) return point(f.*p.field);
-        for (const auto& n : kNumbers)
-            if (keyword == n.keyword) return single(f.*n.field);
-        if (keyword == "layer") return quoted(f.layer);
-        if (keyword == "net") return net(f);
-        return other();
-    }
-
-    // The block's children, read into `f`; false when the block is not plain.
-    bool read(PlainFields& f) {
-        word();  // the block's keyword
-        for (;;) {
-            spaces();
-            if (i >= text.size()) return false;
-            const char c = text[i];
-            if (c == ')') return i + 1 == text.size();
-            if (c == '"' || c == '\\') return false;
-            if (c != '(') {
-                word();  // a bare token such as "locked"
-                continue;
-            }
-            ++i;
-            if (!child(word(), f)) return false;
-        }
-    }
-};
+}
 
 std::optional<PlainFields> plain_fields(std::string_view block) {
     PlainFields fields;
-    if (!block.starts_with('(') || !PlainReader{{block, 1}}.read(fields)) return std::nullopt;
+    if (block.size() < 2 || block.front() != '(' || block.back() != ')' ||
+        !read_children(block.data() + 1, block.data() + block.size(), fields))
+        return std::nullopt;
     return fields;
 }
 
