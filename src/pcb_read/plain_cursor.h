@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -36,6 +37,30 @@ inline constexpr std::array<std::uint8_t, 256> kPlainClasses = [] {
 
 inline bool is_plain(std::uint8_t char_class, char c) {
     return (kPlainClasses[static_cast<unsigned char>(c)] & char_class) != 0;
+}
+
+// Where the bare token at `p` ends: at the first space, parenthesis or
+// quote at or after it, or at `end`. Every such character is below '0',
+// so eight characters at a time are looked at while eight are left: the
+// first below '0' among them is found in one step, and where it stops no
+// token, the search goes on after it.
+inline const char* token_end(const char* p, const char* end) {
+    constexpr std::uint64_t kZeros = 0x3030303030303030, kHighBits = 0x8080808080808080;
+    while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        // A byte's high bit: below '0', and the bytes before it are not.
+        const std::uint64_t below = (word - kZeros) & ~word & kHighBits;
+        if (below == 0) {
+            p += 8;
+            continue;
+        }
+        p += __builtin_ctzll(below) / 8;
+        if (is_plain(kPlainStop, *p)) return p;
+        ++p;
+    }
+    while (p < end && !is_plain(kPlainStop, *p)) ++p;
+    return p;
 }
 
 struct PlainCursor {
@@ -72,7 +97,7 @@ struct PlainCursor {
     // Up to white space, a parenthesis or a quote.
     std::string_view word() {
         const std::size_t start = i;
-        i = skip(start, kPlainStop, false);
+        i = static_cast<std::size_t>(token_end(text.data() + start, text.data() + text.size()) - text.data());
         return text.substr(start, i - start);
     }
 

@@ -36,11 +36,6 @@ const char* spaces(const char* p) {
 // At least one space, then any more.
 const char* some_spaces(const char* p) { return is_plain(kPlainSpace, *p) ? spaces(p + 1) : nullptr; }
 
-const char* word(const char* p) {
-    while (!is_plain(kPlainStop, *p)) ++p;
-    return p;
-}
-
 const char* digits(const char* p, std::uint64_t& mantissa) {
     std::uint64_t value = mantissa;
     for (; is_digit(*p); ++p) value = value * 10 + static_cast<unsigned>(*p - '0');
@@ -182,18 +177,18 @@ const char* child(const char* k, const char* p, const char* end, PlainFields& f)
 
 // The block's children, read into `f`; false when the block is not plain.
 bool read_children(const char* p, const char* end, PlainFields& f) {
-    p = word(p);  // the block's keyword
+    p = token_end(p, end);  // the block's keyword
     for (;;) {
         p = spaces(p);
         const char c = *p;
         if (c == ')') return p + 1 == end;
         if (c == '"' || c == '\\') return false;
         if (c != '(') {
-            p = word(p);  // a bare token such as "locked"
+            p = token_end(p, end);  // a bare token such as "locked"
             continue;
         }
         const char* const keyword = p + 1;
-        p = child(keyword, word(keyword), end, f);
+        p = child(keyword, token_end(keyword, end), end, f);
         if (!p || p >= end) return false;
     }
 }
