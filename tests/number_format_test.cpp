@@ -106,8 +106,9 @@ TEST(NumberFormat, AgreesWithPrintfOnManyValues) {
         for (int k = static_cast<int>(next() % 5); k > 0; --k) near = std::nextafter(near, next() & 1 ? 1e300 : -1e300);
         check(near);
     }
-    // exact binary ties round to even
-    for (double v : {0.0625, 0.1875, 1.0625, -2.3125, 0.5625, 1e12, -1e12, 999999999999.9995, 0.0005, -0.0005, 4.5e-7})
+    // exact binary ties round to even; values at the edges of the inline path
+    for (double v : {0.0625, 0.1875, 1.0625, -2.3125, 0.5625, 1e12, -1e12, 999999999999.9995, 0.0005, -0.0005, 4.5e-7,
+                     999.9994999, 999.9995, 999.9995000001, -999.9995, 999.999, -999.999, 1000.0, 999.5, 1e-300})
         check(v);
 }
 

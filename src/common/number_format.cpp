@@ -59,12 +59,7 @@ double rounded_thousandths(double value) {
     return exact_thousandths(value);
 }
 
-// 0 to 999 without leading zeros, left-aligned in four bytes, and its
-// length: written with one four-byte store, of which the length is kept.
-struct WholeDigits {
-    char text[4];
-    std::uint32_t length;
-};
+}  // namespace
 
 constexpr std::array<WholeDigits, 1000> kWholeDigits = [] {
     std::array<WholeDigits, 1000> table{};
@@ -79,7 +74,6 @@ constexpr std::array<WholeDigits, 1000> kWholeDigits = [] {
     return table;
 }();
 
-// ".000" to ".999".
 constexpr std::array<std::array<char, 4>, 1000> kFractions = [] {
     std::array<std::array<char, 4>, 1000> table{};
     for (int i = 0; i < 1000; ++i)
@@ -88,9 +82,7 @@ constexpr std::array<std::array<char, 4>, 1000> kFractions = [] {
     return table;
 }();
 
-}  // namespace
-
-char* write_short_fixed3(char* p, double value) {
+char* write_any_short_fixed3(char* p, double value) {
     const double magnitude = std::fabs(value);
     if (!(magnitude < 1e12)) return nullptr;  // also NaN and infinities
     const auto thousandths = static_cast<std::uint64_t>(std::fabs(magnitude < 1e-6 ? 0.0 : rounded_thousandths(value)));
