@@ -6,6 +6,7 @@
 #include "common/beside.h"
 #include "common/find_literal.h"
 #include "common/huge_pages.h"
+#include "pcb_read/plain_cursor.h"
 #include "sexpr/blocks.h"
 
 namespace lumo {
@@ -68,16 +69,15 @@ bool may_start_keyword(std::string_view text, std::size_t open) {
     return (kPairs[pair / 64] >> (pair % 64) & 1) != 0;
 }
 
-constexpr bool is_keyword_letter(char c) { return (c >= 'a' && c <= 'z') || c == '_'; }
-
 // The keyword after the "(" at `open` when it is one of kKeywords followed
 // by white space or "(".
 const Keyword* keyword_at(std::string_view text, std::size_t open) {
     if (open + 1 >= text.size()) return nullptr;
     const KeywordRun run = kRuns[static_cast<unsigned char>(text[open + 1])];
     if (run.end == 0) return nullptr;
-    std::size_t end = open + 2;
-    while (end < text.size() && is_keyword_letter(text[end])) ++end;
+    // The token after the "(": a keyword of the table is one only when all
+    // of it is (they are all of letters and "_") and white space or "(" ends it.
+    const std::size_t end = static_cast<std::size_t>(token_end(text.data() + open + 1, text.data() + text.size()) - text.data());
     if (end == text.size() || !(is_kicad_space(text[end]) || text[end] == '(')) return nullptr;
     const std::size_t length = end - open - 1;
     for (std::size_t i = run.first; i < run.end; ++i) {

@@ -345,13 +345,6 @@ std::optional<std::string> nth_atom(std::string_view block, std::size_t index) {
     return found;
 }
 
-double short_decimal_value(std::uint64_t mantissa, std::size_t fraction_digits, bool negative) {
-    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const double value = static_cast<double>(mantissa) / kPowersOfTen[fraction_digits];
-    return negative ? -value : value;
-}
-
 double read_number(std::optional<std::string_view> group) {
     if (!group || group->empty()) return 0.0;
     if (const auto quick = read_short_decimal(*group)) return *quick;

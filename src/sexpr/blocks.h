@@ -67,6 +67,11 @@ double read_number(std::optional<std::string_view> group);
 // the `fraction_digits` (at most fifteen), negated when `negative`. Both are
 // exact doubles, so the one division rounds as a full parse would; it is
 // read_number's own arithmetic for such numbers.
-double short_decimal_value(std::uint64_t mantissa, std::size_t fraction_digits, bool negative);
+inline double short_decimal_value(std::uint64_t mantissa, std::size_t fraction_digits, bool negative) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double value = static_cast<double>(mantissa) / kPowersOfTen[fraction_digits];
+    return negative ? -value : value;
+}
 
 }  // namespace lumo
