@@ -123,6 +123,38 @@ TEST(BoardStructure, DeclinesWhereCuttingFootprintsWouldChangeTheRest) {
     for (const Case& c : cases) EXPECT_EQ(walk_declines(c.text, c.text), c.declined) << c.text;
 }
 
+// Plain tracks, arcs and vias of the board's own group are read where the
+// walk finds them; one that holds a group the walk looks into (a board item,
+// a footprint item, a net by name) or a parenthesis in a quoted text is
+// walked into as before and read after the walk. Either way the structure is
+// the search's.
+TEST(BoardStructure, TracksAreReadWhereTheWalkFindsThemOnlyWhenPlain) {
+    const std::string ends = "(start 0 0) (end 1 1) (width 0.2) (layer \"F.Cu\")";
+    struct Case {
+        std::string item;
+        std::size_t read_by_walk;  // tracks, arcs and vias together
+    };
+    const Case cases[] = {
+        {"(segment " + ends + " (net 1))", 1},
+        {"(arc (start 0 0) (mid 1 1) (end 2 0) (width 0.2) (net 1))", 1},
+        {"(via (at 1 1) (size 0.6) (drill 0.3) (layers \"F.Cu\" \"B.Cu\") (net 1))", 1},
+        {"(segment " + ends + " (net \"GND\"))", 0},
+        {"(segment " + ends + " (uuid \"a)b\") (net 1))", 0},
+        {"(segment " + ends + " (gr_line (start 0 0) (end 1 1) (layer \"F.SilkS\")) (net 1))", 0},
+        {"(via (at 1 1) (pad \"1\") (net 1))", 0},
+        {"(arc (start 0 0) (mid 1 1) (end 2 0) (via (at 1 1)))", 0},
+        {"(segment (end 1 1) (net 1))", 0},  // no start: no track to read
+    };
+    for (const Case& c : cases) {
+        const std::string text = "(kicad_pcb (net 1 \"A\")\n\t" + c.item + "\n)";
+        EXPECT_FALSE(walk_declines(text, text));
+        const auto walked = walk_board_structure(text);
+        ASSERT_TRUE(walked) << text;
+        const WalkedItems& read = walked->walked;
+        EXPECT_EQ(read.tracks.size() + read.track_arcs.size() + read.vias.size(), c.read_by_walk) << text;
+    }
+}
+
 // The walk in two halves joins what each half found as one walk would: nets
 // declared again after the middle keep their first name, nets known by name
 // only are numbered in order of first appearance across the halves; and when

@@ -71,7 +71,9 @@ TEST(PlainItems, ReadAsFieldByFieldOnRandomBlocks) {
         "(net 5)", "(net 5 )", "(net 99999999999)", "(net \"GND\")", "(net \"\")", "(net \"a{slash}b\")",
         "(net 3 \"GND\")", "(uuid \"a-b\")",
         "(uuid \"x)y\")", "(tstamp 1)", "(locked yes)", "(teardrops (enabled no))", "(start 1.2.3 4)",
-        "(start 1234567890123456 1)", "\"q\"", "locked", "(start\t7\n8)", "(net\t12)"};
+        "(start 1234567890123456 1)", "\"q\"", "locked", "(start\t7\n8)", "(net\t12)",
+        // groups the structure walk looks into, which a track read where the walk finds it must not hold
+        "(pad 1)", "(footprint \"x\")", "(net 5 \"GND\")", "(netclass 1)", "(gr_line 1)", "(via 2)"};
     testing::for_random_blocks(kHeads, kChildren, 4242, 8, [](const std::string& block) {
         expect_readings_agree(block, "a random block");
         return !::testing::Test::HasFatalFailure();

@@ -119,12 +119,24 @@ void read_gr_text(const Scan& s, std::string_view block) {
     if (placed) (silk ? s.model.silk_texts : s.model.copper_texts).push_back(std::move(*placed));
 }
 
-// Room for the items whose number the blocks tell, so that the lists are
-// never copied while they grow, nor left with up to twice the room they need.
-void make_room_for_items(BoardModel& model, const BoardStructure& structure) {
-    reserve_huge(model.tracks, structure.items[kind_index(kBoardItemKinds, "segment")].size());
-    reserve_huge(model.track_arcs, structure.items[kind_index(kBoardItemKinds, "arc")].size());
-    reserve_huge(model.vias, structure.items[kind_index(kBoardItemKinds, "via")].size());
+// The items of one track kind: those the walk read, in their blocks' places
+// among the others, which are read here. Taken whole when the walk read
+// every one (the usual case); otherwise the list gets room for them all
+// first, so that it is never copied while it grows.
+template <class Item>
+void take_walked(std::vector<Item>& list, std::vector<Item>&& walked, const std::vector<std::uint32_t>& walked_at,
+                 const std::vector<std::string_view>& blocks, const Scan& scan,
+                 void (*read)(const Scan&, std::string_view)) {
+    if (walked_at.size() == blocks.size()) {
+        list = std::move(walked);
+        return;
+    }
+    reserve_huge(list, blocks.size());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (next < walked_at.size() && walked_at[next] == i) list.push_back(std::move(walked[next++]));
+        else read(scan, blocks[i]);
+    }
 }
 
 // Room for the parts of footprints [first, end) of the structure.
@@ -147,16 +159,25 @@ void make_room_for_parts(BoardModel& model, const BoardStructure& structure, std
 }
 
 // The board's own items (tracks, vias, zones, graphics, texts), kinds in
-// table order, items of one kind in text order.
-void read_board_items(const BoardStructure& structure, BoardModel& model) {
-    make_room_for_items(model, structure);
+// table order, items of one kind in text order; the tracks, track arcs and
+// vias the walk read are taken from it.
+void read_board_items(BoardStructure& structure, BoardModel& model) {
     const Scan scan{board_patterns(), structure.nets, model};
+    const auto& blocks = structure.items;
+    WalkedItems& walked = structure.walked;
+    take_walked(model.tracks, std::move(walked.tracks), structure.walked_at[0],
+                blocks[kind_index(kBoardItemKinds, "segment")], scan, read_segment);
+    take_walked(model.track_arcs, std::move(walked.track_arcs), structure.walked_at[1],
+                blocks[kind_index(kBoardItemKinds, "arc")], scan, read_arc);
+    take_walked(model.vias, std::move(walked.vias), structure.walked_at[2], blocks[kind_index(kBoardItemKinds, "via")],
+                scan, read_via);
     using Reader = void (*)(const Scan&, std::string_view);
-    static constexpr Reader kReaders[] = {read_segment, read_arc,     read_via,     read_zone,      read_gr_line,
-                                          read_gr_arc,  read_gr_rect, read_gr_poly, read_gr_circle, read_gr_text};
-    static_assert(std::size(kReaders) == std::size(kBoardItemKinds));
+    static constexpr Reader kReaders[] = {read_zone,   read_gr_line,   read_gr_arc, read_gr_rect,
+                                          read_gr_poly, read_gr_circle, read_gr_text};
+    constexpr std::size_t kFirst = kind_index(kBoardItemKinds, "zone");
+    static_assert(std::size(kReaders) + kFirst == std::size(kBoardItemKinds));
     for (std::size_t k = 0; k < std::size(kReaders); ++k)
-        for (auto block : structure.items[k]) kReaders[k](scan, block);
+        for (auto block : blocks[kFirst + k]) kReaders[k](scan, block);
 }
 
 // The footprints of a board handed out in runs from both ends of their
@@ -242,7 +263,7 @@ void append_parts(BoardModel& model, BoardModel&& parts) {
 BoardModel scan_board(std::string_view text) {
     const bool parallel = text.size() >= kBigBoardText;
     auto walked = walk_board_structure(text, parallel);
-    const BoardStructure structure = walked ? std::move(*walked) : search_board_structure(text);
+    BoardStructure structure = walked ? std::move(*walked) : search_board_structure(text);
     // The footprints and the board's own items share nothing but the
     // structure they read: on a big board a second thread reads footprints
     // from the front while this one reads the board's items, and then

@@ -51,8 +51,8 @@ constexpr std::array<KeywordRun, 256> kRuns = make_runs();
 
 // The first two letters of the keywords, one bit per pair: most groups
 // ("(at", "(start", "(xy") are passed over on this alone.
-constexpr std::array<std::uint64_t, 1024> make_pairs() {
-    std::array<std::uint64_t, 1024> pairs{};
+constexpr KeywordPairs make_pairs() {
+    KeywordPairs pairs{};
     for (const Keyword& k : kKeywords) {
         const unsigned pair = static_cast<unsigned char>(k.name[0]) << 8 | static_cast<unsigned char>(k.name[1]);
         pairs[pair / 64] |= std::uint64_t{1} << (pair % 64);
@@ -60,7 +60,7 @@ constexpr std::array<std::uint64_t, 1024> make_pairs() {
     return pairs;
 }
 
-constexpr std::array<std::uint64_t, 1024> kPairs = make_pairs();
+constexpr KeywordPairs kPairs = make_pairs();
 
 // Whether the two bytes after the "(" at `open` begin some keyword.
 bool may_start_keyword(std::string_view text, std::size_t open) {
@@ -100,6 +100,7 @@ struct Open {
 // depth it brings back is that block's own.
 struct Walk {
     std::string_view text;
+    std::size_t reading_end;  // one past the text's last ")": where the readers of plain items may look up to
     BoardStructure& out;
     NetTableBuilder nets;
     std::vector<Open> opens;
@@ -177,40 +178,39 @@ void close_block(Walk& w, const Open& open, std::size_t close) {
     }
 }
 
-// Whether the "(net" at `at` is an item's reference by number, "(net 5)",
-// which adds nothing to the net table.
-bool is_net_number_reference(std::string_view text, std::size_t at) {
-    std::size_t i = at + 4;
-    if (i >= text.size() || text[i] != ' ') return false;
-    const std::size_t digits = ++i;
-    while (i < text.size() && is_ascii_digit(text[i])) ++i;
-    return i > digits && i < text.size() && text[i] == ')';
+// The kinds of board item a walk at the top level reads where it finds
+// them when they are plain: tracks, track arcs and vias, most of a big
+// board's text, then need no second look.
+constexpr std::optional<TrackKind> track_kind(std::uint8_t kind) {
+    if (kind == kind_index(kBoardItemKinds, "segment")) return TrackKind::segment;
+    if (kind == kind_index(kBoardItemKinds, "arc")) return TrackKind::arc;
+    if (kind == kind_index(kBoardItemKinds, "via")) return TrackKind::via;
+    return std::nullopt;
 }
 
-// The kinds of board item a walk at the top level passes over at once
-// when nothing inside them is of interest: tracks, track arcs and vias,
-// most of a big board's text.
-constexpr bool is_track_kind(std::uint8_t kind) {
-    return kind == kind_index(kBoardItemKinds, "segment") || kind == kind_index(kBoardItemKinds, "arc") ||
-           kind == kind_index(kBoardItemKinds, "via");
+// The last item read of `kind`, taken back.
+void drop_last_walked(TrackKind kind, WalkedItems& walked) {
+    if (kind == TrackKind::segment) walked.tracks.pop_back();
+    else if (kind == TrackKind::arc) walked.track_arcs.pop_back();
+    else walked.vias.pop_back();
 }
 
-// Where the block opened at `open` closes, when every "(" inside it opens
-// a group no keyword of interest begins, or a net reference by number, and
-// it closes before `stop`: the walk would then open and close nothing
-// inside it and add nothing to the net table. npos otherwise.
-std::size_t plain_item_end(std::string_view text, std::size_t open, std::size_t stop) {
-    std::size_t depth = 0, end = std::string_view::npos;
-    for_each_paren(text.substr(0, stop), open + 1, [&](std::size_t at) {
-        if (text[at] == ')') {
-            if (depth-- > 0) return true;
-            end = at;
-            return false;
-        }
-        ++depth;
-        return !may_start_keyword(text, at) ||
-               (text[at + 1] == 'n' && text[at + 2] == 'e' && text[at + 3] == 't' && is_net_number_reference(text, at));
-    });
+// Reads the plain track, track arc or via of `kind` (a board item kind)
+// whose block opens at `at` in the board's own group, when it closes before
+// `stop`: its block is recorded as the walk would record it, and the walk
+// goes on after it. npos, with nothing recorded, for any other block.
+std::size_t read_track_at(Walk& w, std::uint8_t kind, std::size_t at, std::size_t stop) {
+    const auto track = track_kind(kind);
+    if (!track || w.reading_end == 0) return std::string_view::npos;
+    const std::size_t end = read_walked_item(*track, w.text, at, w.reading_end, kPairs, w.out.walked);
+    if (end == std::string_view::npos) return end;
+    if (end > stop) {
+        drop_last_walked(*track, w.out.walked);
+        return std::string_view::npos;
+    }
+    std::vector<std::string_view>& blocks = w.out.items[kind];
+    w.out.walked_at[static_cast<std::size_t>(*track)].push_back(static_cast<std::uint32_t>(blocks.size()));
+    blocks.push_back(w.text.substr(at, end - at));
     return end;
 }
 
@@ -219,8 +219,8 @@ std::size_t plain_item_end(std::string_view text, std::size_t open, std::size_t 
 // is read in the whole text. The depth lives in a local while the walk goes
 // (the walk's record is written only where a block opens), so that the
 // step for a parenthesis that opens or closes nothing of interest is a few
-// instructions. A track, track arc or via of the board's own group is
-// passed over in one step where plain_item_end finds its end.
+// instructions. A plain track, track arc or via of the board's own group
+// is read where it stands (read_track_at) and passed over in one step.
 bool walk_range(Walk& w, std::size_t from, std::size_t stop) {
     const std::string_view text = w.text;
     std::size_t depth = w.depth;
@@ -232,12 +232,10 @@ bool walk_range(Walk& w, std::size_t from, std::size_t stop) {
             w.depth = depth;
             if (w.opens.empty() && depth == 2) {
                 const Keyword* keyword = keyword_at(text, at);
-                if (keyword && keyword->role == Role::board_item && is_track_kind(keyword->kind)) {
-                    const std::size_t end = plain_item_end(text, at, stop);
-                    if (end != std::string_view::npos) {
-                        w.out.items[keyword->kind].push_back(text.substr(at, end + 1 - at));
+                if (keyword && keyword->role == Role::board_item) {
+                    passed_to = read_track_at(w, keyword->kind, at, stop);
+                    if (passed_to != std::string_view::npos) {
                         --depth;
-                        passed_to = end + 1;
                         return false;
                     }
                 }
@@ -271,6 +269,8 @@ void start_walk(Walk& w, std::size_t from) {
     // once, so that the list is never copied as it grows. Pages of the room
     // left unused are never touched and take no memory.
     reserve_huge(w.out.footprint_items, (w.text.size() - from) / 64);
+    // Tracks too, which are seldom shorter than 128 bytes.
+    reserve_huge(w.out.walked.tracks, (w.text.size() - from) / 128);
     w.depth = from == 0 ? 0 : 1;
 }
 
@@ -290,10 +290,32 @@ bool at_top_level(const Walk& w, std::size_t at) {
            w.nets.declarations_from <= at && w.nets.names_from <= at;
 }
 
+// The board item kinds of the track kinds, in TrackKind order.
+constexpr std::uint8_t kTrackKinds[] = {kind_index(kBoardItemKinds, "segment"), kind_index(kBoardItemKinds, "arc"),
+                                        kind_index(kBoardItemKinds, "via")};
+
+// `from` after `to`, in `to`.
+template <class T>
+void append_list(std::vector<T>& to, std::vector<T>&& from) {
+    if (to.empty()) to = std::move(from);
+    else to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
+
+void append_walked(WalkedItems& to, WalkedItems&& from) {
+    append_list(to.tracks, std::move(from.tracks));
+    append_list(to.track_arcs, std::move(from.track_arcs));
+    append_list(to.vias, std::move(from.vias));
+}
+
 // The blocks and net groups `later` found after those of `first`.
 void append_walk(Walk& first, Walk&& later) {
     BoardStructure& out = first.out;
     BoardStructure& more = later.out;
+    for (std::size_t t = 0; t < out.walked_at.size(); ++t) {
+        const auto shift = static_cast<std::uint32_t>(out.items[static_cast<std::size_t>(kTrackKinds[t])].size());
+        for (const std::uint32_t at : more.walked_at[t]) out.walked_at[t].push_back(at + shift);
+    }
+    append_walked(out.walked, std::move(more.walked));
     for (std::size_t k = 0; k < out.items.size(); ++k)
         out.items[k].insert(out.items[k].end(), more.items[k].begin(), more.items[k].end());
     const std::size_t shift = out.footprint_items.size();
@@ -311,7 +333,9 @@ void append_walk(Walk& first, Walk&& later) {
 
 std::optional<BoardStructure> walk_board_structure(std::string_view text, bool two_threads) {
     std::optional<BoardStructure> out(std::in_place);
-    Walk w{text, *out, {}, {}};
+    const std::size_t last_close = text.rfind(')');
+    const std::size_t reading_end = last_close == std::string_view::npos ? 0 : last_close + 1;
+    Walk w{text, reading_end, *out, {}, {}};
     start_walk(w, 0);
     const std::size_t split = two_threads ? halfway_item(text) : std::string_view::npos;
     if (split == std::string_view::npos) {
@@ -323,7 +347,7 @@ std::optional<BoardStructure> walk_board_structure(std::string_view text, bool t
         // goes on through the rest.
         BoardStructure rest;
         auto later = run_beside(true, [&] {
-            Walk second{text, rest, {}, {}};
+            Walk second{text, reading_end, rest, {}, {}};
             start_walk(second, split);
             walk_range(second, split, std::string_view::npos);
             return second;

@@ -4,6 +4,7 @@
 // a footprint's items are the blocks of each footprint item kind inside it.
 // Blocks are found as find_blocks finds them: by their keyword anywhere in the
 // text (quoted texts included), blocks of one kind never overlapping.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "pcb_read/nets.h"
+#include "pcb_read/plain_items.h"
 
 namespace lumo {
 
@@ -48,6 +50,10 @@ struct FootprintBlocks {
 struct BoardStructure {
     NetTable nets;
     std::vector<std::vector<std::string_view>> items;  // per kBoardItemKinds entry, in text order
+    // Tracks, track arcs and vias the walk read where it found them, and for
+    // each kind the indices in `items` of their blocks, in text order.
+    WalkedItems walked;
+    std::array<std::vector<std::uint32_t>, 3> walked_at;
     std::vector<FootprintBlocks> footprints;           // in text order
     std::vector<KindBlock> footprint_items;            // of one footprint: in text order within each kind
     // Owns the text `items` are slices of when they were found in the text

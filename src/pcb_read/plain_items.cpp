@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <vector>
 
 #include "common/find_literal.h"
 #include "common/geometry.h"
@@ -133,24 +134,44 @@ const char* to_marked(const char* p, const char* end) {
     return p;
 }
 
+// How a block is read: on its own, or where a walk of the board's
+// structure finds it (`pairs` then holds the beginnings of the keywords the
+// walk looks into). The walk counts every parenthesis, quoted or not, and
+// looks into groups of its keywords, so for it a block is plain only when
+// no quoted text holds a parenthesis and no child but a net by number
+// begins with one of its keywords' first two letters.
+struct Reading {
+    const char* end;
+    const KeywordPairs* pairs = nullptr;
+};
+
 // Any other child, up to its ")": no parenthesis or backslash inside,
-// quotes in pairs. A ")" inside quotes may be the block's last.
-const char* other(const char* p, const char* end) {
+// quotes in pairs. A ")" inside quotes may be the block's last, unless the
+// block is read for the walk.
+const char* other(const char* p, const Reading& r) {
     bool quoted_text = false;
     for (;; ++p) {
-        p = to_marked(p, end);
-        if (p >= end) return nullptr;
+        p = to_marked(p, r.end);
+        if (p >= r.end) return nullptr;
         const char c = *p;
         if (c == '"') quoted_text = !quoted_text;
-        else if (c == '(' || c == '\\') return nullptr;
+        else if (c == '(' || c == '\\' || (quoted_text && r.pairs)) return nullptr;
         else if (!quoted_text) return p + 1;
     }
 }
 
+// Whether the walk looks into a group whose keyword begins at `k`.
+bool walk_looks_into(const char* k, const Reading& r) {
+    if (k + 1 >= r.end) return false;
+    const unsigned pair = static_cast<unsigned char>(k[0]) << 8 | static_cast<unsigned char>(k[1]);
+    return ((*r.pairs)[pair / 64] >> (pair % 64) & 1) != 0;
+}
+
 // A child from its keyword [k, p) on, through its ")"; the keyword chosen
 // by its length, then its letters.
-const char* child(const char* k, const char* p, const char* end, PlainFields& f) {
+const char* child(const char* k, const char* p, const Reading& r, PlainFields& f) {
     const auto is = [&](std::string_view name) { return same_bytes(k, name.data(), name.size()); };
+    if (r.pairs && walk_looks_into(k, r) && !(p - k == 3 && is("net"))) return nullptr;
     switch (p - k) {
         case 2:
             if (is("at")) return point(p, f.at);
@@ -172,31 +193,33 @@ const char* child(const char* k, const char* p, const char* end, PlainFields& f)
         default:
             break;
     }
-    return other(p, end);
+    return other(p, r);
 }
 
-// The block's children, read into `f`; false when the block is not plain.
-bool read_children(const char* p, const char* end, PlainFields& f) {
-    p = token_end(p, end);  // the block's keyword
+// The children of the block whose keyword begins at `p`, read into `f`,
+// up to the block's ")": where the block ends, nullptr when it is not plain.
+const char* read_children(const char* p, const Reading& r, PlainFields& f) {
+    p = token_end(p, r.end);  // the block's keyword
     for (;;) {
         p = spaces(p);
         const char c = *p;
-        if (c == ')') return p + 1 == end;
-        if (c == '"' || c == '\\') return false;
+        if (c == ')') return p + 1;
+        if (c == '"' || c == '\\') return nullptr;
         if (c != '(') {
-            p = token_end(p, end);  // a bare token such as "locked"
+            p = token_end(p, r.end);  // a bare token such as "locked"
             continue;
         }
         const char* const keyword = p + 1;
-        p = child(keyword, token_end(keyword, end), end, f);
-        if (!p || p >= end) return false;
+        p = child(keyword, token_end(keyword, r.end), r, f);
+        if (!p || p >= r.end) return nullptr;
     }
 }
 
 std::optional<PlainFields> plain_fields(std::string_view block) {
     PlainFields fields;
+    const char* const end = block.data() + block.size();
     if (block.size() < 2 || block.front() != '(' || block.back() != ')' ||
-        !read_children(block.data() + 1, block.data() + block.size(), fields))
+        read_children(block.data() + 1, Reading{end}, fields) != end)
         return std::nullopt;
     return fields;
 }
@@ -209,39 +232,75 @@ std::uint32_t net_of(const PlainFields& f, const NetTable& nets) {
     return f.net_name ? net_by_name(nets, *f.net_name) : 0;
 }
 
+// The items of plain blocks, from their fields; nothing without the fields
+// the item needs.
+std::optional<Track> segment_of(const PlainFields& f, const NetTable& nets) {
+    if (!f.start || !f.end) return std::nullopt;
+    return Track{
+        .layer = layer_text(f),
+        .x1 = f.start->x, .y1 = f.start->y, .x2 = f.end->x, .y2 = f.end->y,
+        .width = f.width.value_or(0.15),
+        .net = net_of(f, nets),
+    };
+}
+
+std::optional<TrackArc> arc_of(const PlainFields& f, const NetTable& nets) {
+    if (!f.start || !f.mid || !f.end) return std::nullopt;
+    return TrackArc{
+        .path = arc_path(*f.start, *f.mid, *f.end),
+        .layer = layer_text(f),
+        .width = f.width.value_or(0.15),
+        .net = net_of(f, nets),
+    };
+}
+
+std::optional<Via> via_of(const PlainFields& f, const NetTable& nets) {
+    if (!f.at) return std::nullopt;
+    return Via{
+        .x = f.at->x, .y = f.at->y,
+        .size = f.size.value_or(0.6),
+        .drill = f.drill.value_or(0.3),
+        .net = net_of(f, nets),
+    };
+}
+
+// The item of `f` added to `list`, when it has one.
+template <class Item, class Of>
+bool add_item(const PlainFields& f, Of&& of, std::vector<Item>& list) {
+    static const NetTable kNoNames;  // the item's net is a number
+    auto item = of(f, kNoNames);
+    if (item) list.push_back(std::move(*item));
+    return item.has_value();
+}
+
 }  // namespace
 
 std::optional<Track> read_plain_segment(std::string_view block, const NetTable& nets) {
     const auto f = plain_fields(block);
-    if (!f || !f->start || !f->end) return std::nullopt;
-    return Track{
-        .layer = layer_text(*f),
-        .x1 = f->start->x, .y1 = f->start->y, .x2 = f->end->x, .y2 = f->end->y,
-        .width = f->width.value_or(0.15),
-        .net = net_of(*f, nets),
-    };
+    return f ? segment_of(*f, nets) : std::nullopt;
 }
 
 std::optional<TrackArc> read_plain_arc(std::string_view block, const NetTable& nets) {
     const auto f = plain_fields(block);
-    if (!f || !f->start || !f->mid || !f->end) return std::nullopt;
-    return TrackArc{
-        .path = arc_path(*f->start, *f->mid, *f->end),
-        .layer = layer_text(*f),
-        .width = f->width.value_or(0.15),
-        .net = net_of(*f, nets),
-    };
+    return f ? arc_of(*f, nets) : std::nullopt;
 }
 
 std::optional<Via> read_plain_via(std::string_view block, const NetTable& nets) {
     const auto f = plain_fields(block);
-    if (!f || !f->at) return std::nullopt;
-    return Via{
-        .x = f->at->x, .y = f->at->y,
-        .size = f->size.value_or(0.6),
-        .drill = f->drill.value_or(0.3),
-        .net = net_of(*f, nets),
-    };
+    return f ? via_of(*f, nets) : std::nullopt;
+}
+
+std::size_t read_walked_item(TrackKind kind, std::string_view text, std::size_t open, std::size_t end,
+                             const KeywordPairs& pairs, WalkedItems& out) {
+    if (open + 1 >= end) return std::string_view::npos;  // the reading must stop at a ")" of the text
+    PlainFields f;
+    const char* const after = read_children(text.data() + open + 1, Reading{text.data() + end, &pairs}, f);
+    // A net by name is numbered by the walk's net table, which is not known yet.
+    if (!after || f.net_name) return std::string_view::npos;
+    const bool added = kind == TrackKind::segment ? add_item(f, segment_of, out.tracks)
+                       : kind == TrackKind::arc   ? add_item(f, arc_of, out.track_arcs)
+                                                  : add_item(f, via_of, out.vias);
+    return added ? static_cast<std::size_t>(after - text.data()) : std::string_view::npos;
 }
 
 }  // namespace lumo
