@@ -274,12 +274,33 @@ void start_walk(Walk& w, std::size_t from) {
     w.depth = from == 0 ? 0 : 1;
 }
 
-// Where the text can be cut in two for walks on two threads: at an item of
-// the board's own group, written on a line of its own after one tab (as
-// KiCad writes them) about halfway through; npos when there is none.
-std::size_t halfway_item(std::string_view text) {
-    const std::size_t line = find_literal(text, "\n\t(", text.size() / 2);
+// The item of the board's own group on the first line at or after `from`
+// that begins with one tab (as KiCad writes them): where its "(" stands,
+// npos when there is none.
+std::size_t item_line_after(std::string_view text, std::size_t from) {
+    const std::size_t line = find_literal(text, "\n\t(", from);
     return line == std::string_view::npos ? line : line + 2;
+}
+
+// Where the text can be cut in two for walks on two threads so that the
+// two take about the same time: at an item of the board's own group, npos
+// when there is none. A walk reads the tracks, arcs and vias it finds,
+// which takes it about two and a half times as long per byte as walking
+// other text, so the text is weighed by the items at evenly spaced points.
+std::size_t balanced_item(std::string_view text) {
+    constexpr std::size_t kSamples = 64;
+    std::array<double, kSamples> weights{};
+    double total = 0;
+    for (std::size_t k = 0; k < kSamples; ++k) {
+        const std::size_t at = item_line_after(text, text.size() * k / kSamples);
+        const Keyword* keyword = at == std::string_view::npos ? nullptr : keyword_at(text, at);
+        const bool track = keyword && keyword->role == Role::board_item && track_kind(keyword->kind);
+        total += weights[k] = track ? 2.5 : 1.0;
+    }
+    double before = 0;
+    std::size_t k = 0;
+    while (k + 1 < kSamples && before + weights[k] < total / 2) before += weights[k++];
+    return item_line_after(text, text.size() * k / kSamples);
 }
 
 // Whether a walk that stopped at `at` stands where a walk begun there by
@@ -337,7 +358,7 @@ std::optional<BoardStructure> walk_board_structure(std::string_view text, bool t
     const std::size_t reading_end = last_close == std::string_view::npos ? 0 : last_close + 1;
     Walk w{text, reading_end, *out, {}, {}};
     start_walk(w, 0);
-    const std::size_t split = two_threads ? halfway_item(text) : std::string_view::npos;
+    const std::size_t split = two_threads ? balanced_item(text) : std::string_view::npos;
     if (split == std::string_view::npos) {
         if (!walk_range(w, 0, split)) return std::nullopt;
     } else {
