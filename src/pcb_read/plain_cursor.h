@@ -107,7 +107,8 @@ struct PlainCursor {
         const std::size_t size = text.size();
         std::size_t at = i;
         std::uint64_t value = mantissa;
-        for (; at < size && is_ascii_digit(data[at]); ++at) value = value * 10 + static_cast<unsigned>(data[at] - '0');
+        for (unsigned digit; at < size && (digit = static_cast<unsigned char>(data[at] - '0')) < 10; ++at)
+            value = value * 10 + digit;
         i = at;
         mantissa = value;
     }

@@ -39,7 +39,8 @@ const char* some_spaces(const char* p) { return is_plain(kPlainSpace, *p) ? spac
 
 const char* digits(const char* p, std::uint64_t& mantissa) {
     std::uint64_t value = mantissa;
-    for (; is_digit(*p); ++p) value = value * 10 + static_cast<unsigned>(*p - '0');
+    // The digit's value as an unsigned byte: one step both tests and gives it.
+    for (unsigned digit; (digit = static_cast<unsigned char>(*p - '0')) < 10; ++p) value = value * 10 + digit;
     mantissa = value;
     return p;
 }
