@@ -2,16 +2,17 @@
 
 #include <algorithm>
 #include <bit>
+#include <bitset>
 #include <cstdint>
 #include <cmath>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 #include <string_view>
 
 #include "common/beside.h"
 #include "common/copper_colour.h"
+#include "common/find_literal.h"
 #include "common/huge_pages.h"
 #include "common/svg_attributes.h"
 #include "common/svg_buffer.h"
@@ -158,17 +159,24 @@ void append_zones(std::string& out, const BoardModel& m, std::string_view key) {
    piece of its own (tracks before arcs), so a lit net still lights every piece. A big board has tens of
    thousands of tracks, and the browser lays out and paints an element much more slowly than a piece of
    a path. Then the layer's copper texts. */
+// Whether an item's layer is `layer`: layer names are a few bytes long, and
+// this runs once per track and copper layer, where a call to memcmp costs
+// more than the comparison.
+bool is_layer(std::string_view item_layer, std::string_view layer) {
+    return item_layer.size() == layer.size() && same_bytes(item_layer.data(), layer.data(), layer.size());
+}
+
 void append_copper(std::string& out, const BoardModel& m, std::string_view layer) {
     constexpr std::uint32_t kArc = 1u << 31;  // an item that is an arc: its index in track_arcs, marked
     std::vector<std::uint32_t> items;
     std::vector<StrokeKey> keys;
     for (std::uint32_t i = 0; i < m.tracks.size(); ++i) {
-        if (m.tracks[i].layer != layer) continue;
+        if (!is_layer(m.tracks[i].layer, layer)) continue;
         items.push_back(i);
         keys.push_back(stroke_key(m.tracks[i].width, m.tracks[i].net));
     }
     for (std::uint32_t i = 0; i < m.track_arcs.size(); ++i) {
-        if (m.track_arcs[i].layer != layer) continue;
+        if (!is_layer(m.track_arcs[i].layer, layer)) continue;
         items.push_back(i | kArc);
         keys.push_back(stroke_key(m.track_arcs[i].width, m.track_arcs[i].net));
     }
@@ -311,15 +319,18 @@ void append_courtyards(std::string& out, const BoardModel& m) {
 // The inner copper layers with something on them, deepest first, so the
 // drawing stacks them as the board does beneath both outer sides.
 std::vector<int> inner_layers(const BoardModel& m) {
-    std::set<int, std::greater<int>> found;
+    std::bitset<31> found;  // inner layers are numbered 1 to 30
     const auto note = [&](std::string_view layer) {
-        if (const int inner = inner_layer_number(layer)) found.insert(inner);
+        if (const int inner = inner_layer_number(layer)) found.set(static_cast<std::size_t>(inner));
     };
     for (const auto& t : m.tracks) note(t.layer);
     for (const auto& a : m.track_arcs) note(a.layer);
     for (const auto& z : m.zone_fills) note(z.layer);
     for (const auto& t : m.copper_texts) note(t.layer);
-    return {found.begin(), found.end()};
+    std::vector<int> deepest_first;
+    for (int inner = 30; inner >= 1; --inner)
+        if (found.test(static_cast<std::size_t>(inner))) deepest_first.push_back(inner);
+    return deepest_first;
 }
 
 using Writer = std::function<void(std::string&)>;
