@@ -1,94 +1,98 @@
 #include "pcb_read/graphic_fields.h"
 
-#include "pcb_read/plain_cursor.h"
+#include "common/find_literal.h"
+#include "pcb_read/plain_steps.h"
 
 namespace lumo {
 namespace {
 
-struct GraphicScan : ChildScan {
+using namespace plain_steps;
+
+struct GraphicScan {
+    const char* end;
     UsualGraphic graphic{};
-
-    // " x y)" into `to`, which must be empty.
-    bool point_into(std::optional<Point>& to) {
-        if (to) return false;
-        to = point();
-        return to.has_value();
-    }
-
-    // " w)"
-    bool width() {
-        if (graphic.width || !spaces()) return false;
-        const auto value = number();
-        if (!value || !take(')')) return false;
-        graphic.width = value;
-        return true;
-    }
-
-    // " \"F.SilkS\")" (an empty name, which the layer pattern does not
-    // take, reads as no layer all the same)
-    bool layer() {
-        if (graphic.layer || !spaces() || !sees('"')) return false;
-        const std::size_t contents = i + 1;
-        if (!quoted(true) || !take(')')) return false;
-        graphic.layer = text.substr(contents, i - 2 - contents);
-        return true;
-    }
-
-    // The rest of a field child after its keyword; `known` false when
-    // `keyword` names no field.
-    bool field(std::string_view keyword, bool& known) {
-        struct PointField {
-            std::string_view keyword;
-            std::optional<Point> UsualGraphic::*field;
-        };
-        static constexpr PointField kPoints[] = {{"start", &UsualGraphic::start},
-                                                 {"mid", &UsualGraphic::mid},
-                                                 {"end", &UsualGraphic::end},
-                                                 {"center", &UsualGraphic::center}};
-        known = true;
-        for (const PointField& p : kPoints)
-            if (keyword == p.keyword) return point_into(graphic.*p.field);
-        if (keyword == "width") return width();
-        if (keyword == "layer") return layer();
-        known = false;
-        return true;
-    }
-
-    // The text after a keyword through the ")" that closes it, each child
-    // read by group with `depth` - 1 levels below it; no child at depth 0.
-    bool rest(int depth) {
-        for (;;) {
-            to_marked();
-            if (i >= text.size()) return false;
-            const char c = text[i];
-            if (c == '"') {
-                if (!quoted(true)) return false;
-            } else if (c == ')') {
-                ++i;
-                return true;
-            } else if (c == '\\' || depth == 0 || !group(depth - 1)) {
-                return false;
-            }
-        }
-    }
-
-    // A child from its "(" through its ")".
-    bool group(int depth) {
-        ++i;
-        const std::string_view keyword = word();
-        bool known = false;
-        if (!field(keyword, known)) return false;
-        return known || rest(depth);
-    }
 };
+
+// A quoted text from its opening quote at `p` through its closing one; nullptr
+// when it holds a backslash or a "(" that could begin a field, or never closes.
+const char* quoted_text(const char* p, const char* end) {
+    for (++p;; ++p) {
+        p = to_marked(p, end);
+        if (p >= end) return nullptr;
+        const char c = *p;
+        if (c == '"') return p + 1;
+        if (c == '\\' || (c == '(' && p + 1 < end && is_ascii_lower(p[1]))) return nullptr;
+    }
+}
+
+// " \"F.SilkS\")" (an empty name, which the layer pattern does not
+// take, reads as no layer all the same)
+const char* layer(const char* p, GraphicScan& scan) {
+    if (scan.graphic.layer || !(p = some_spaces(p)) || *p != '"') return nullptr;
+    const char* const contents = p + 1;
+    const char* const after = quoted_text(p, scan.end);
+    if (!after || *after != ')') return nullptr;
+    scan.graphic.layer = std::string_view(contents, static_cast<std::size_t>(after - 1 - contents));
+    return after + 1;
+}
+
+const char* group(const char* p, int depth, GraphicScan& scan);
+
+// The text after a keyword through the ")" that closes it, each child read
+// by group with `depth` - 1 levels below it; no child at depth 0.
+const char* rest(const char* p, int depth, GraphicScan& scan) {
+    for (;;) {
+        p = to_marked(p, scan.end);
+        if (p >= scan.end) return nullptr;
+        const char c = *p;
+        if (c == '"') {
+            p = quoted_text(p, scan.end);
+        } else if (c == ')') {
+            return p + 1;
+        } else if (c == '\\' || depth == 0) {
+            return nullptr;
+        } else {
+            p = group(p, depth - 1, scan);
+        }
+        if (!p) return nullptr;
+    }
+}
+
+// A child from its "(" at `p` through its ")": a field's child read as the
+// field, any other as its rest. The keyword is chosen by its length, then its
+// letters.
+const char* group(const char* p, int depth, GraphicScan& scan) {
+    const char* const k = p + 1;
+    p = token_end(k, scan.end);
+    const auto is = [&](std::string_view name) { return same_bytes(k, name.data(), name.size()); };
+    UsualGraphic& g = scan.graphic;
+    switch (p - k) {
+        case 3:
+            if (is("end")) return point(p, g.end);
+            if (is("mid")) return point(p, g.mid);
+            break;
+        case 5:
+            if (is("start")) return point(p, g.start);
+            if (is("width")) return single(p, g.width);
+            if (is("layer")) return layer(p, scan);
+            break;
+        case 6:
+            if (is("center")) return point(p, g.center);
+            break;
+        default:
+            break;
+    }
+    return rest(p, depth, scan);
+}
 
 }  // namespace
 
 std::optional<UsualGraphic> usual_graphic(std::string_view block) {
-    if (!block.starts_with('(')) return std::nullopt;
-    GraphicScan scan{{{block, 1}}};
-    scan.word();  // the item's keyword
-    if (!scan.rest(2) || scan.i != block.size()) return std::nullopt;
+    // The block's last ")" ends the outermost rest, so a usual block ends in one.
+    if (block.size() < 2 || block.front() != '(' || block.back() != ')') return std::nullopt;
+    GraphicScan scan{block.data() + block.size()};
+    const char* const keyword_end = token_end(block.data() + 1, scan.end);  // the item's keyword
+    if (rest(keyword_end, 2, scan) != scan.end) return std::nullopt;
     return scan.graphic;
 }
 

@@ -6,10 +6,12 @@
 
 #include "common/find_literal.h"
 #include "common/geometry.h"
-#include "pcb_read/plain_cursor.h"
+#include "pcb_read/plain_steps.h"
 
 namespace lumo {
 namespace {
+
+using namespace plain_steps;
 
 // The fields of a plain block; each is empty when its child is not there.
 struct PlainFields {
@@ -19,77 +21,6 @@ struct PlainFields {
     std::optional<std::uint32_t> net;          // (net 5)
     std::optional<std::string_view> net_name;  // (net "GND"), as written
 };
-
-inline bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
-
-// The steps of reading one block that ends in ")". That last ")" stops every
-// loop that looks for a space, a digit, a quote or a parenthesis, so such
-// loops need no end check of their own while they stand before it; only a
-// step past a ")" can reach the end, and each is checked. Each step takes
-// where it begins and gives where it ended, nullptr when what it reads is
-// not there: the text's characters could alias a cursor kept in memory, so
-// a loop stepping one would store it at every character.
-const char* spaces(const char* p) {
-    while (is_plain(kPlainSpace, *p)) ++p;
-    return p;
-}
-
-// At least one space, then any more.
-const char* some_spaces(const char* p) { return is_plain(kPlainSpace, *p) ? spaces(p + 1) : nullptr; }
-
-const char* digits(const char* p, std::uint64_t& mantissa) {
-    std::uint64_t value = mantissa;
-    // The digit's value as an unsigned byte: one step both tests and gives it.
-    for (unsigned digit; (digit = static_cast<unsigned char>(*p - '0')) < 10; ++p) value = value * 10 + digit;
-    mantissa = value;
-    return p;
-}
-
-// -?[\d.]+ as read_number reads it, as PlainCursor::number does.
-const char* number(const char* p, double& to) {
-    const char* const start = p;
-    const bool negative = *p == '-';
-    p += negative;
-    const char* const body = p;
-    std::uint64_t mantissa = 0;
-    p = digits(p, mantissa);
-    const auto whole_digits = static_cast<std::size_t>(p - body);
-    std::size_t fraction_digits = 0;
-    if (*p == '.') {
-        const char* const fraction = ++p;
-        p = digits(p, mantissa);
-        fraction_digits = static_cast<std::size_t>(p - fraction);
-    }
-    if (p == body) return nullptr;
-    const std::size_t all_digits = whole_digits + fraction_digits;
-    if (*p == '.' || all_digits == 0 || all_digits > 15) {
-        while (is_digit(*p) || *p == '.') ++p;
-        to = read_number(std::string_view(start, static_cast<std::size_t>(p - start)));
-        return p;
-    }
-    to = short_decimal_value(mantissa, fraction_digits, negative);
-    return p;
-}
-
-const char* take(const char* p, char c) { return p && *p == c ? p + 1 : nullptr; }
-
-// " x y)"
-const char* point(const char* p, std::optional<Point>& to) {
-    double x = 0, y = 0;
-    if (to || !(p = some_spaces(p)) || !(p = number(p, x)) || !(p = some_spaces(p)) || !(p = number(p, y)) ||
-        !(p = take(p, ')')))
-        return nullptr;
-    to = Point{x, y};
-    return p;
-}
-
-// " v)"
-const char* single(const char* p, std::optional<double>& to) {
-    double value = 0;
-    if (to || !(p = some_spaces(p)) || !(p = number(p, value)) || !(p = take(p, ')'))) return nullptr;
-    to = value;
-    return p;
-}
 
 // " \"F.Cu\")": a quoted text without a parenthesis, of at least one
 // character unless `empty_allowed`
@@ -119,20 +50,6 @@ const char* net_number(const char* p, std::optional<std::uint32_t>& to) {
 const char* net(const char* p, PlainFields& f) {
     if (f.net || f.net_name) return nullptr;
     return *spaces(p) == '"' ? quoted(p, f.net_name, true) : net_number(p, f.net);
-}
-
-// On to the next parenthesis, quote or backslash, or `end`.
-const char* to_marked(const char* p, const char* end) {
-    const __m128i open = _mm_set1_epi8('('), close = _mm_set1_epi8(')');
-    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
-    for (; end - p >= 16; p += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i marked = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, open), _mm_cmpeq_epi8(chunk, close)),
-                                            _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)));
-        if (const int mask = _mm_movemask_epi8(marked)) return p + __builtin_ctz(static_cast<unsigned>(mask));
-    }
-    while (p < end && !is_plain(kPlainMarked, *p)) ++p;
-    return p;
 }
 
 // How a block is read: on its own, or where a walk of the board's
