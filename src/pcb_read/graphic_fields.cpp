@@ -13,24 +13,12 @@ struct GraphicScan {
     UsualGraphic graphic{};
 };
 
-// A quoted text from its opening quote at `p` through its closing one; nullptr
-// when it holds a backslash or a "(" that could begin a field, or never closes.
-const char* quoted_text(const char* p, const char* end) {
-    for (++p;; ++p) {
-        p = to_marked(p, end);
-        if (p >= end) return nullptr;
-        const char c = *p;
-        if (c == '"') return p + 1;
-        if (c == '\\' || (c == '(' && p + 1 < end && is_ascii_lower(p[1]))) return nullptr;
-    }
-}
-
 // " \"F.SilkS\")" (an empty name, which the layer pattern does not
 // take, reads as no layer all the same)
 const char* layer(const char* p, GraphicScan& scan) {
     if (scan.graphic.layer || !(p = some_spaces(p)) || *p != '"') return nullptr;
     const char* const contents = p + 1;
-    const char* const after = quoted_text(p, scan.end);
+    const char* const after = quoted_text(p, scan.end, true);
     if (!after || *after != ')') return nullptr;
     scan.graphic.layer = std::string_view(contents, static_cast<std::size_t>(after - 1 - contents));
     return after + 1;
@@ -46,7 +34,7 @@ const char* rest(const char* p, int depth, GraphicScan& scan) {
         if (p >= scan.end) return nullptr;
         const char c = *p;
         if (c == '"') {
-            p = quoted_text(p, scan.end);
+            p = quoted_text(p, scan.end, true);
         } else if (c == ')') {
             return p + 1;
         } else if (c == '\\' || depth == 0) {

@@ -98,4 +98,18 @@ inline const char* to_marked(const char* p, const char* end) {
     return p;
 }
 
+// A quoted text from its opening quote at `p` through its closing one;
+// nullptr when it holds a backslash, a parenthesis where `parens` lets none
+// stand, or a "(" that could begin a field (every field pattern begins with
+// "(" and a lower-case keyword); or never closes before `end`.
+inline const char* quoted_text(const char* p, const char* end, bool parens) {
+    for (++p;; ++p) {
+        p = to_marked(p, end);
+        if (p >= end) return nullptr;
+        const char c = *p;
+        if (c == '"') return p + 1;
+        if (c == '\\' || !parens || (c == '(' && p + 1 < end && is_ascii_lower(p[1]))) return nullptr;
+    }
+}
+
 }  // namespace lumo::plain_steps
