@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/find_literal.h"
 #include "common/pattern.h"
 #include "common/geometry.h"
 #include "sexpr/blocks.h"
@@ -48,6 +49,10 @@ inline std::optional<LineEnds> read_line_ends(const Pattern& start_pair, const P
     return LineEnds{match_point(*start), match_point(*end)};
 }
 
-inline bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+// By find_literal, which tests sixteen places at a time instead of calling
+// memchr at each occurrence of the first byte.
+inline bool contains(std::string_view text, std::string_view part) {
+    return find_literal(text, part, 0) != std::string_view::npos;
+}
 
 }  // namespace lumo
