@@ -8,6 +8,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "common/number_format.h"
 
@@ -32,15 +33,14 @@ void append_scientific(std::string& out, double value) {
 // decimals. When the double is the one nearest to such a decimal, that
 // decimal without its trailing zeros is its shortest exact text: any shorter
 // decimal also has at most three decimals, so it lies at least 0.001 away,
-// more than the spacing of doubles below 1e12. False for any other value.
-bool append_millimetres(std::string& out, double value) {
-    if (!(std::fabs(value) < 1e12) || std::nearbyint(value * 1000.0) / 1000.0 != value) return false;
-    char buffer[kShortFixed3Size];
-    const char* end = write_short_fixed3(buffer, value);
+// more than the spacing of doubles below 1e12. Written at `p` (room for
+// kShortFixed3Size + 1 bytes), returning its end; nullptr for any other value.
+char* write_millimetres(char* p, double value) {
+    if (!(std::fabs(value) < 1e12) || std::nearbyint(value * 1000.0) / 1000.0 != value) return nullptr;
+    char* end = write_short_fixed3(p, value);
     while (end[-1] == '0') --end;  // the three decimals end it, so this stops at the point
-    out.append(buffer, static_cast<std::size_t>(end - buffer));
-    if (end[-1] == '.') out += '0';
-    return true;
+    if (end[-1] == '.') *end++ = '0';
+    return end;
 }
 
 }  // namespace
@@ -50,7 +50,11 @@ void append_json_float(std::string& out, double value) {
         out += "null";
         return;
     }
-    if (append_millimetres(out, value)) return;
+    char millimetres[kShortFixed3Size + 1];
+    if (const char* end = write_millimetres(millimetres, value)) {
+        out.append(millimetres, static_cast<std::size_t>(end - millimetres));
+        return;
+    }
     const double magnitude = std::fabs(value);
     if (magnitude != 0 && (magnitude < 1e-5 || magnitude >= 1e16)) {
         append_scientific(out, value);
@@ -131,17 +135,42 @@ constexpr auto kBreaks = [] {
 }();
 
 // The line break and indentation for `depth` open containers.
-void append_break(std::string& out, std::size_t depth, bool comma) {
+void put_break(JsonWriter& w, std::size_t depth, bool comma) {
     if (depth > kMaxIndent) {
-        if (comma) out += ',';
-        out += '\n';
-        out.append(2 * depth, ' ');
+        w.put(comma ? ",\n" : "\n");
+        for (std::size_t level = 0; level < depth; ++level) w.put("  ");
         return;
     }
-    out.append(kBreaks.data() + (comma ? 0 : 1), (comma ? 2 : 1) + 2 * depth);
+    w.put(std::string_view(kBreaks.data() + (comma ? 0 : 1), (comma ? 2 : 1) + 2 * depth));
 }
 
 }  // namespace
+
+void JsonWriter::put(std::string_view piece) {
+    if (char* at = room(piece.size())) {
+        std::memcpy(at, piece.data(), piece.size());
+        pending_size += piece.size();
+        return;
+    }
+    out.append(piece);
+}
+
+char* JsonWriter::room(std::size_t size) {
+    if (size > pending.size() - pending_size) {
+        flush();
+        if (size > pending.size()) return nullptr;
+    }
+    return pending.data() + pending_size;
+}
+
+void JsonWriter::flush() {
+    out.append(pending.data(), pending_size);
+    pending_size = 0;
+}
+
+void JsonWriter::end_value() {
+    if (counts.empty()) flush();
+}
 
 void JsonWriter::before_value() {
     if (after_key) {
@@ -150,21 +179,22 @@ void JsonWriter::before_value() {
     }
     if (counts.empty()) return;
     const bool comma = counts.back()++ > 0;
-    if (style == JsonStyle::indented) append_break(out, counts.size(), comma);
-    else if (comma) out += ',';
+    if (style == JsonStyle::indented) put_break(*this, counts.size(), comma);
+    else if (comma) put(",");
 }
 
 void JsonWriter::open(char bracket) {
     before_value();
-    out += bracket;
+    put(std::string_view(&bracket, 1));
     counts.push_back(0);
 }
 
 void JsonWriter::close(char bracket) {
     const bool had_elements = counts.back() > 0;
     counts.pop_back();
-    if (style == JsonStyle::indented && had_elements) append_break(out, counts.size(), false);
-    out += bracket;
+    if (style == JsonStyle::indented && had_elements) put_break(*this, counts.size(), false);
+    put(std::string_view(&bracket, 1));
+    end_value();
 }
 
 void JsonWriter::begin_object() { open('{'); }
@@ -176,17 +206,25 @@ namespace {
 
 // `text` quoted and followed by `tail`, in one piece, when it is short and
 // needs no escape (keys and most metadata texts); false otherwise.
-bool append_short_plain(std::string& out, std::string_view text, std::string_view tail) {
-    char piece[64];
-    if (text.size() + 2 + tail.size() > sizeof piece ||
-        std::any_of(text.begin(), text.end(), [](char c) { return needs_escape(static_cast<unsigned char>(c)); }))
+bool put_short_plain(JsonWriter& w, std::string_view text, std::string_view tail) {
+    const std::size_t size = text.size() + 2 + tail.size();
+    if (size > 64 || std::any_of(text.begin(), text.end(), [](char c) { return needs_escape(static_cast<unsigned char>(c)); }))
         return false;
-    piece[0] = '"';
-    char* end = std::copy(text.begin(), text.end(), piece + 1);
-    *end++ = '"';
-    end = std::copy(tail.begin(), tail.end(), end);
-    out.append(piece, static_cast<std::size_t>(end - piece));
+    char* p = w.room(size);
+    *p++ = '"';
+    std::memcpy(p, text.data(), text.size());
+    p += text.size();
+    *p++ = '"';
+    std::memcpy(p, tail.data(), tail.size());
+    w.wrote(p + tail.size());
     return true;
+}
+
+// A piece the free functions write, after the pieces gathered so far.
+template <class Append>
+void put_appended(JsonWriter& w, Append&& append) {
+    w.flush();
+    append(w.out);
 }
 
 }  // namespace
@@ -194,37 +232,45 @@ bool append_short_plain(std::string& out, std::string_view text, std::string_vie
 void JsonWriter::key(std::string_view name) {
     before_value();
     const std::string_view colon = style == JsonStyle::indented ? ": " : ":";
-    if (!append_short_plain(out, name, colon)) {
-        append_json_string(out, name);
-        out += colon;
+    if (!put_short_plain(*this, name, colon)) {
+        put_appended(*this, [&](std::string& to) { append_json_string(to, name); });
+        put(colon);
     }
     after_key = true;
 }
 
 void JsonWriter::string(std::string_view text) {
     before_value();
-    if (!append_short_plain(out, text, {})) append_json_string(out, text);
+    if (!put_short_plain(*this, text, {})) put_appended(*this, [&](std::string& to) { append_json_string(to, text); });
+    end_value();
 }
 
 void JsonWriter::number(double value) {
     before_value();
-    append_json_float(out, value);
+    char* p = room(kShortFixed3Size + 1);
+    if (char* end = write_millimetres(p, value)) wrote(end);
+    else put_appended(*this, [&](std::string& to) { append_json_float(to, value); });
+    end_value();
 }
 
 void JsonWriter::unsigned_number(std::uint64_t value) {
     before_value();
-    append_uint(out, value);
+    char* p = room(20);
+    wrote(std::to_chars(p, p + 20, value).ptr);
+    end_value();
 }
 
 void JsonWriter::integer(std::int64_t value) {
     before_value();
-    if (value < 0) out += '-';
-    append_uint(out, value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value));
+    char* p = room(21);
+    wrote(std::to_chars(p, p + 21, value).ptr);
+    end_value();
 }
 
 void JsonWriter::boolean(bool value) {
     before_value();
-    out += value ? "true" : "false";
+    put(value ? "true" : "false");
+    end_value();
 }
 
 void JsonWriter::numbers(const std::array<double, 4>& values) {

@@ -29,9 +29,13 @@ void append_json_unicode_escape(std::string& out, char32_t code_point);
 
 struct JsonWriter {
     JsonStyle style = JsonStyle::compact;
-    std::string out;
+    std::string out;                  // the document: whole once its outermost value is written
     std::vector<std::size_t> counts;  // elements written so far, per open container
     bool after_key = false;           // a key was written; its value follows on the same line
+    // The pieces written since `out` last grew: a document is many short
+    // pieces, each of which would otherwise grow the string on its own.
+    std::array<char, 2048> pending{};
+    std::size_t pending_size = 0;
 
     void begin_object();
     void end_object();
@@ -48,6 +52,13 @@ struct JsonWriter {
     void before_value();
     void open(char bracket);
     void close(char bracket);
+    void put(std::string_view piece);
+    // Where `size` more bytes may be written into `pending`, which then takes
+    // them by `wrote`; nullptr when `size` exceeds its room.
+    char* room(std::size_t size);
+    void wrote(char* end) { pending_size = static_cast<std::size_t>(end - pending.data()); }
+    void flush();
+    void end_value();  // `out` is whole after the outermost value
 };
 
 }  // namespace lumo
