@@ -150,62 +150,66 @@ std::uint32_t net_of(const PlainFields& f, const NetTable& nets) {
     return f.net_name ? net_by_name(nets, *f.net_name) : 0;
 }
 
-// The items of plain blocks, from their fields; nothing without the fields
-// the item needs.
-std::optional<Track> segment_of(const PlainFields& f, const NetTable& nets) {
-    if (!f.start || !f.end) return std::nullopt;
-    return Track{
-        .layer = layer_text(f),
-        .x1 = f.start->x, .y1 = f.start->y, .x2 = f.end->x, .y2 = f.end->y,
-        .width = f.width.value_or(0.15),
-        .net = net_of(f, nets),
-    };
+// The item of a plain block written from its fields into `to`; false,
+// leaving it as it was, without the fields the item needs.
+bool fill_segment(const PlainFields& f, const NetTable& nets, Track& to) {
+    if (!f.start || !f.end) return false;
+    to.layer = layer_text(f);
+    to.x1 = f.start->x, to.y1 = f.start->y, to.x2 = f.end->x, to.y2 = f.end->y;
+    to.width = f.width.value_or(0.15);
+    to.net = net_of(f, nets);
+    return true;
 }
 
-std::optional<TrackArc> arc_of(const PlainFields& f, const NetTable& nets) {
-    if (!f.start || !f.mid || !f.end) return std::nullopt;
-    return TrackArc{
-        .path = arc_path(*f.start, *f.mid, *f.end),
-        .layer = layer_text(f),
-        .width = f.width.value_or(0.15),
-        .net = net_of(f, nets),
-    };
+bool fill_arc(const PlainFields& f, const NetTable& nets, TrackArc& to) {
+    if (!f.start || !f.mid || !f.end) return false;
+    to.path = arc_path(*f.start, *f.mid, *f.end);
+    to.layer = layer_text(f);
+    to.width = f.width.value_or(0.15);
+    to.net = net_of(f, nets);
+    return true;
 }
 
-std::optional<Via> via_of(const PlainFields& f, const NetTable& nets) {
-    if (!f.at) return std::nullopt;
-    return Via{
-        .x = f.at->x, .y = f.at->y,
-        .size = f.size.value_or(0.6),
-        .drill = f.drill.value_or(0.3),
-        .net = net_of(f, nets),
-    };
+bool fill_via(const PlainFields& f, const NetTable& nets, Via& to) {
+    if (!f.at) return false;
+    to.x = f.at->x, to.y = f.at->y;
+    to.size = f.size.value_or(0.6);
+    to.drill = f.drill.value_or(0.3);
+    to.net = net_of(f, nets);
+    return true;
 }
 
-// The item of `f` added to `list`, when it has one.
-template <class Item, class Of>
-bool add_item(const PlainFields& f, Of&& of, std::vector<Item>& list) {
+// The item of `block`, when it is plain and has the fields the item needs.
+template <class Item>
+std::optional<Item> plain_item(std::string_view block, const NetTable& nets,
+                               bool (*fill)(const PlainFields&, const NetTable&, Item&)) {
+    const auto f = plain_fields(block);
+    std::optional<Item> item(std::in_place);
+    if (!f || !fill(*f, nets, *item)) return std::nullopt;
+    return item;
+}
+
+// The item of `f` made in place at the end of `list`, when it has one.
+template <class Item>
+bool add_item(const PlainFields& f, bool (*fill)(const PlainFields&, const NetTable&, Item&), std::vector<Item>& list) {
     static const NetTable kNoNames;  // the item's net is a number
-    auto item = of(f, kNoNames);
-    if (item) list.push_back(std::move(*item));
-    return item.has_value();
+    if (fill(f, kNoNames, list.emplace_back())) return true;
+    list.pop_back();
+    return false;
 }
 
 }  // namespace
 
 std::optional<Track> read_plain_segment(std::string_view block, const NetTable& nets) {
-    const auto f = plain_fields(block);
-    return f ? segment_of(*f, nets) : std::nullopt;
+    return plain_item(block, nets, fill_segment);
 }
 
 std::optional<TrackArc> read_plain_arc(std::string_view block, const NetTable& nets) {
-    const auto f = plain_fields(block);
-    return f ? arc_of(*f, nets) : std::nullopt;
+    return plain_item(block, nets, fill_arc);
 }
 
 std::optional<Via> read_plain_via(std::string_view block, const NetTable& nets) {
-    const auto f = plain_fields(block);
-    return f ? via_of(*f, nets) : std::nullopt;
+    return plain_item(block, nets, fill_via);
 }
 
 std::size_t read_walked_item(TrackKind kind, std::string_view text, std::size_t open, std::size_t end,
@@ -215,9 +219,9 @@ std::size_t read_walked_item(TrackKind kind, std::string_view text, std::size_t 
     const char* const after = read_children(text.data() + open + 1, Reading{text.data() + end, &pairs}, f);
     // A net by name is numbered by the walk's net table, which is not known yet.
     if (!after || f.net_name) return std::string_view::npos;
-    const bool added = kind == TrackKind::segment ? add_item(f, segment_of, out.tracks)
-                       : kind == TrackKind::arc   ? add_item(f, arc_of, out.track_arcs)
-                                                  : add_item(f, via_of, out.vias);
+    const bool added = kind == TrackKind::segment ? add_item(f, fill_segment, out.tracks)
+                       : kind == TrackKind::arc   ? add_item(f, fill_arc, out.track_arcs)
+                                                  : add_item(f, fill_via, out.vias);
     return added ? static_cast<std::size_t>(after - text.data()) : std::string_view::npos;
 }
 
