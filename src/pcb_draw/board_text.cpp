@@ -133,7 +133,8 @@ TextPlate text_plate(const BoardText& t) {
     const double w = 0.58 * fs * static_cast<double>(widest) + 0.34 * fs;
     const double h = lh * n + 0.16 * fs;
     const double p = 0.16 * fs;
-    const double bx = t.anchor == "start" ? t.x - p : t.anchor == "end" ? t.x - w + p : t.x - w / 2;
+    const std::string_view anchor = t.anchor;  // compared without a call to memcmp
+    const double bx = anchor == "start" ? t.x - p : anchor == "end" ? t.x - w + p : t.x - w / 2;
     return {bx, t.y - h / 2, w, h, std::fmin(0.22 * fs, h / 2)};
 }
 

@@ -124,7 +124,8 @@ void trapezoid_body(SvgBuffer& to, const Pad& pad, Point centre, const PadPaint&
 
 // The anchor and the primitives; only an anchor alone is ever turned by itself.
 void custom_body(SvgBuffer& to, const Pad& pad, Point centre, const PadPaint& paint, const Pad* turn) {
-    if (pad.anchor == "rect") append_rect(to, paint.lead, centre, pad.width, pad.height, 0, paint.fill, turn);
+    const std::string_view anchor = pad.anchor;  // compared without a call to memcmp
+    if (anchor == "rect") append_rect(to, paint.lead, centre, pad.width, pad.height, 0, paint.fill, turn);
     else append_circle(to, paint.lead, centre, pad.width / 2, paint.fill, turn);
     for (const GraphicPath& g : pad.primitives) append_primitive(to, g, paint);
 }
@@ -165,7 +166,7 @@ void append_pad_shape(SvgBuffer& to, const Pad& pad, const PadPaint& paint) {
     if (turned) to.text("</g>");
 }
 
-bool pad_is_one_element(const Pad& pad) { return pad.shape != "custom" || pad.primitives.empty(); }
+bool pad_is_one_element(const Pad& pad) { return std::string_view(pad.shape) != "custom" || pad.primitives.empty(); }
 
 void append_pad_element(SvgBuffer& to, const Pad& pad, const PadPaint& paint) {
     body_writer(pad.shape)(to, pad, Point{pad.x + pad.offset_x, pad.y + pad.offset_y}, paint,
@@ -187,7 +188,8 @@ void append_pad_identity(SvgBuffer& to, const Pad& pad, char side) {
 }
 
 bool pad_has_hole(const Pad& pad) {
-    return (pad.pad_type == "thru_hole" || pad.pad_type == "np_thru_hole") && pad.drill > 0;
+    const std::string_view type = pad.pad_type;  // compared without a call to memcmp
+    return (type == "thru_hole" || type == "np_thru_hole") && pad.drill > 0;
 }
 
 void append_pad_hole(SvgBuffer& to, const Pad& pad, std::string_view lead, std::string_view tail) {

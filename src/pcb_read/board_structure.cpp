@@ -77,7 +77,8 @@ const Keyword* keyword_at(std::string_view text, std::size_t open) {
     if (run.end == 0) return nullptr;
     // The token after the "(": a keyword of the table is one only when all
     // of it is (they are all of letters and "_") and white space or "(" ends it.
-    const std::size_t end = static_cast<std::size_t>(token_end(text.data() + open + 1, text.data() + text.size()) - text.data());
+    const char* const base = text.data();
+    const auto end = static_cast<std::size_t>(token_end(base + open + 1, base + text.size()) - base);
     if (end == text.size() || !(is_kicad_space(text[end]) || text[end] == '(')) return nullptr;
     const std::size_t length = end - open - 1;
     for (std::size_t i = run.first; i < run.end; ++i) {

@@ -70,9 +70,10 @@ void read_sides(std::string_view block, char footprint_side, Pad& pad) {
 // pad over a round hole at least as wide, or an oval over a hole at least as
 // large both ways, neither moved by an offset.
 bool is_bare_hole(const Pad& pad) {
-    if (pad.pad_type != "np_thru_hole" || pad.offset_x != 0 || pad.offset_y != 0) return false;
-    if (pad.shape == "circle") return pad.drill == pad.drill_height && pad.drill >= pad.width;
-    if (pad.shape == "oval") return pad.drill >= pad.width && pad.drill_height >= pad.height;
+    const std::string_view type = pad.pad_type, shape = pad.shape;  // compared without a call to memcmp
+    if (type != "np_thru_hole" || pad.offset_x != 0 || pad.offset_y != 0) return false;
+    if (shape == "circle") return pad.drill == pad.drill_height && pad.drill >= pad.width;
+    if (shape == "oval") return pad.drill >= pad.width && pad.drill_height >= pad.height;
     return false;
 }
 
@@ -95,22 +96,23 @@ std::string read_anchor(std::string_view item) {
 // The fields only some shapes have, read only for those shapes.
 void read_shape_fields(const PadSources& in, Pad& pad) {
     const BoardPatterns& p = board_patterns();
-    if (pad.shape == "roundrect") {
+    const std::string_view shape = pad.shape;  // compared without a call to memcmp
+    if (shape == "roundrect") {
         const auto ratio = field_numbers(p.rratio_value, in.rratio, 0, "roundrect_rratio", 1, 1);
         pad.roundrect_ratio = ratio ? (*ratio)[0] : 0.25;
     }
-    if ((pad.shape == "rect" || pad.shape == "roundrect") && contains(in.whole, "(chamfer")) {
+    if ((shape == "rect" || shape == "roundrect") && contains(in.whole, "(chamfer")) {
         const auto ratio = field_numbers(p.chamfer_ratio_value, in.chamfer_ratio, 0, "chamfer_ratio", 1, 1);
         pad.chamfer_ratio = ratio ? (*ratio)[0] : 0.0;
         pad.chamfered = read_chamfered(field_block(in, in.chamfer, "chamfer"));
     }
-    if (pad.shape == "trapezoid") {
+    if (shape == "trapezoid") {
         if (const auto delta = field_numbers(p.rect_delta_pair, in.delta, 0, "rect_delta", 2, 2)) {
             pad.delta_x = (*delta)[0];
             pad.delta_y = (*delta)[1];
         }
     }
-    if (pad.shape == "custom") pad.anchor = read_anchor(in.whole);
+    if (shape == "custom") pad.anchor = read_anchor(in.whole);
 }
 
 // A pad number as written, quoted ("1", "" for unnamed pads) or bare.
@@ -157,7 +159,7 @@ std::optional<Pad> read_pad_from(const PadSources& in, const PadOwner& owner, co
     read_drill(field_block(in, in.drill, "drill"), pad);
     read_sides(field_block(in, in.layers, "layers"), owner.side, pad);
     if (is_bare_hole(pad)) pad.on_front = pad.on_back = pad.outer_copper = false;
-    if (pad.shape == "custom")
+    if (std::string_view(pad.shape) == "custom")
         pad.primitives = read_pad_primitives(in.whole, {pad.x + pad.offset_x, pad.y + pad.offset_y});
     return pad;
 }
