@@ -2,7 +2,7 @@
 
 namespace lumo {
 
-void write_text_members(JsonWriter& w, std::initializer_list<std::pair<const char*, const std::string*>> members) {
+void write_text_members(JsonWriter& w, std::initializer_list<std::pair<std::string_view, const std::string*>> members) {
     for (const auto& [name, text] : members) {
         w.key(name);
         w.string(*text);
@@ -10,7 +10,7 @@ void write_text_members(JsonWriter& w, std::initializer_list<std::pair<const cha
 }
 
 void write_component_place(JsonWriter& w, double x, double y, const std::array<double, 4>& bbox,
-                           const char* count_key, std::size_t count, bool close) {
+                           std::string_view count_key, std::size_t count, bool close) {
     w.key("x");
     w.number(x);
     w.key("y");

@@ -5,6 +5,7 @@
 #include <array>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "common/json_writer.h"
@@ -52,11 +53,11 @@ std::string metadata_json(const Meta& meta, JsonStyle style, WriteComponent&& wr
 }
 
 // key: "text" members of one object, in the order given.
-void write_text_members(JsonWriter& w, std::initializer_list<std::pair<const char*, const std::string*>> members);
+void write_text_members(JsonWriter& w, std::initializer_list<std::pair<std::string_view, const std::string*>> members);
 
 // The rest of a component object: x, y, bbox and its count (pads or pins),
 // then "}" unless `close` is false (the caller adds members and closes it).
 void write_component_place(JsonWriter& w, double x, double y, const std::array<double, 4>& bbox,
-                           const char* count_key, std::size_t count, bool close = true);
+                           std::string_view count_key, std::size_t count, bool close = true);
 
 }  // namespace lumo

@@ -33,8 +33,10 @@ void for_each_block_word(std::string_view block, Visit&& visit) {
         while (i < block.size() && is_kicad_space(block[i])) ++i;
         if (i >= block.size() || block[i] == '(' || block[i] == ')') break;
         if (block[i] == '"') {
-            const std::size_t close = block.find('"', i + 1);
-            if (close == std::string_view::npos) break;
+            // Layer names and the like are short: a loop beats a call to memchr.
+            std::size_t close = i + 1;
+            while (close < block.size() && block[close] != '"') ++close;
+            if (close == block.size()) break;
             visit(block.substr(i + 1, close - i - 1));
             i = close + 1;
             continue;

@@ -38,8 +38,9 @@ TextMarks text_marks(std::string_view block) {
     for_each_byte(block, '(', [&](std::size_t at) {
         if (at + 1 >= block.size()) return;
         const std::uint8_t k = kByLetter[static_cast<unsigned char>(block[at + 1])];
-        if (k != 0 && marks[k - 1u] == std::string_view::npos && block.substr(at).starts_with(kTextMarkTexts[k - 1u]))
-            marks[k - 1u] = at;
+        if (k == 0 || marks[k - 1u] != std::string_view::npos) return;
+        const std::string_view mark = kTextMarkTexts[k - 1u];
+        if (block.size() - at >= mark.size() && same_bytes(block.data() + at, mark.data(), mark.size())) marks[k - 1u] = at;
     });
     return marks;
 }
