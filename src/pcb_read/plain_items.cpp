@@ -142,7 +142,10 @@ std::optional<PlainFields> plain_fields(std::string_view block) {
     return fields;
 }
 
-std::string layer_text(const PlainFields& f) { return f.layer ? std::string(*f.layer) : std::string(); }
+// The item's layer, empty without one, written into the item's own string.
+void set_layer(const PlainFields& f, std::string& to) {
+    if (f.layer) to.assign(f.layer->data(), f.layer->size());
+}
 
 // The item's net: by number, or by name through the table, as resolve_net finds it.
 std::uint32_t net_of(const PlainFields& f, const NetTable& nets) {
@@ -154,7 +157,7 @@ std::uint32_t net_of(const PlainFields& f, const NetTable& nets) {
 // leaving it as it was, without the fields the item needs.
 bool fill_segment(const PlainFields& f, const NetTable& nets, Track& to) {
     if (!f.start || !f.end) return false;
-    to.layer = layer_text(f);
+    set_layer(f, to.layer);
     to.x1 = f.start->x, to.y1 = f.start->y, to.x2 = f.end->x, to.y2 = f.end->y;
     to.width = f.width.value_or(0.15);
     to.net = net_of(f, nets);
@@ -164,7 +167,7 @@ bool fill_segment(const PlainFields& f, const NetTable& nets, Track& to) {
 bool fill_arc(const PlainFields& f, const NetTable& nets, TrackArc& to) {
     if (!f.start || !f.mid || !f.end) return false;
     to.path = arc_path(*f.start, *f.mid, *f.end);
-    to.layer = layer_text(f);
+    set_layer(f, to.layer);
     to.width = f.width.value_or(0.15);
     to.net = net_of(f, nets);
     return true;
