@@ -140,11 +140,10 @@ void read_fp_property(Footprint& f, std::string_view item) {
 /* (pad "1" smd roundrect (at -0.8 0 90) (size 0.9 1) (layers "F.Cu" "F.Mask") (net 2 "GND")) */
 void read_footprint_pad(Footprint& f, std::string_view item) {
     const PadOwner owner{f.at.origin, f.at.angle, f.at.side_letter(), f.component.reference};
-    auto pad = read_pad(item, owner, f.nets);
-    if (!pad) return;
+    if (!add_pad(item, owner, f.nets, f.model.pads)) return;
+    const Pad& pad = f.model.pads.back();
     // The pad's full size on every side, its rotation ignored.
-    f.pad_box.add({pad->x - pad->width, pad->y - pad->height}, {pad->x + pad->width, pad->y + pad->height});
-    f.model.pads.push_back(std::move(*pad));
+    f.pad_box.add({pad.x - pad.width, pad.y - pad.height}, {pad.x + pad.width, pad.y + pad.height});
     ++f.component.pad_count;
 }
 

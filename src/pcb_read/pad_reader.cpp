@@ -129,21 +129,15 @@ std::optional<PadHead> read_head(std::string_view block) {
     return PadHead{*match->group(1), *match->group(2), *match->group(3)};
 }
 
-}  // namespace
-
-std::optional<Pad> read_pad(std::string_view block, const PadOwner& owner, const NetTable& nets) {
-    const auto plain = plain_pad_sources(block);
-    return read_pad_from(plain ? *plain : whole_pad_sources(block), owner, nets);
-}
-
-std::optional<Pad> read_pad_from(const PadSources& in, const PadOwner& owner, const NetTable& nets) {
+// The pad of `in` made at the end of `pads`; false, adding none, without one.
+bool add_pad_from(const PadSources& in, const PadOwner& owner, const NetTable& nets, std::vector<Pad>& pads) {
     const BoardPatterns& p = board_patterns();
     const auto head = read_head(in.whole);
     const auto at = field_numbers(p.at_triple, in.at, 0, "at", 2, 3);
     const auto size = field_numbers(p.size_pair, in.size, 0, "size", 2, 2);
-    if (!head || !at || !size) return std::nullopt;
+    if (!head || !at || !size) return false;
     const Point position = to_board({(*at)[0], (*at)[1]}, owner.origin, owner.angle);
-    Pad pad{
+    Pad& pad = pads.emplace_back(Pad{
         .reference = std::string(owner.reference),
         .number = unquoted(head->number),
         .shape = std::string(head->shape),
@@ -154,14 +148,35 @@ std::optional<Pad> read_pad_from(const PadSources& in, const PadOwner& owner, co
         .width = (*size)[0],
         .height = (*size)[1],
         .net = net_of(in.net, nets),
-    };
+    });
     read_shape_fields(in, pad);
     read_drill(field_block(in, in.drill, "drill"), pad);
     read_sides(field_block(in, in.layers, "layers"), owner.side, pad);
     if (is_bare_hole(pad)) pad.on_front = pad.on_back = pad.outer_copper = false;
     if (std::string_view(pad.shape) == "custom")
         pad.primitives = read_pad_primitives(in.whole, {pad.x + pad.offset_x, pad.y + pad.offset_y});
-    return pad;
+    return true;
+}
+
+PadSources pad_sources(std::string_view block) {
+    const auto plain = plain_pad_sources(block);
+    return plain ? *plain : whole_pad_sources(block);
+}
+
+}  // namespace
+
+bool add_pad(std::string_view block, const PadOwner& owner, const NetTable& nets, std::vector<Pad>& pads) {
+    return add_pad_from(pad_sources(block), owner, nets, pads);
+}
+
+std::optional<Pad> read_pad(std::string_view block, const PadOwner& owner, const NetTable& nets) {
+    return read_pad_from(pad_sources(block), owner, nets);
+}
+
+std::optional<Pad> read_pad_from(const PadSources& in, const PadOwner& owner, const NetTable& nets) {
+    std::vector<Pad> one;
+    if (!add_pad_from(in, owner, nets, one)) return std::nullopt;
+    return std::move(one.front());
 }
 
 }  // namespace lumo

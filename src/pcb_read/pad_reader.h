@@ -2,6 +2,7 @@
 // Reads one pad block of a footprint into a Pad record.
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "common/geometry.h"
 #include "pcb_read/board_model.h"
@@ -34,5 +35,10 @@ std::optional<Pad> read_pad(std::string_view block, const PadOwner& owner, const
 
 // The same, each field searched where `in` says.
 std::optional<Pad> read_pad_from(const PadSources& in, const PadOwner& owner, const NetTable& nets);
+
+// read_pad's pad made at the end of `pads`, which is left as it was
+// without one: whether there is one. A pad is large, and each move of one
+// costs more than reading most of its fields.
+bool add_pad(std::string_view block, const PadOwner& owner, const NetTable& nets, std::vector<Pad>& pads);
 
 }  // namespace lumo
