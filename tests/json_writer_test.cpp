@@ -142,6 +142,32 @@ TEST(JsonWriterText, DeepNestingLongAndEscapedTextsAsTheLibraryWritesThem) {
     }
 }
 
+// The writer gathers its pieces before they join the document: pieces that
+// fill its room exactly, cross it, or are longer than all of it (keys and
+// texts of up to 5000 bytes, numbers, counts) give the library's text.
+TEST(JsonWriterText, PiecesAcrossTheWritersRoomAsTheLibraryWritesThem) {
+    std::mt19937 random(77);
+    for (const JsonStyle style : {JsonStyle::compact, JsonStyle::indented}) {
+        JsonWriter w{style};
+        w.begin_array();
+        for (int i = 0; i < 400; ++i) {
+            const std::size_t length = random() % 8 == 0 ? random() % 5000 : random() % 70;
+            const std::string text(length, static_cast<char>('a' + random() % 26));
+            w.begin_object();
+            w.key("k" + text);  // never one of the other keys
+            w.string(text + (random() % 4 == 0 ? "\n" : ""));
+            w.key("n");
+            w.number(static_cast<double>(random() % 100000) / 1000.0);
+            w.key("c");
+            w.unsigned_number(random());
+            w.end_object();
+        }
+        w.end_array();
+        const nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(w.out);
+        EXPECT_EQ(w.out, parsed.dump(style == JsonStyle::indented ? 2 : -1));
+    }
+}
+
 TEST(BoardMetaJson, EmptyBoardCompactAndIndented) {
     BoardMeta meta = build_board_meta(scan_board(""), BoardFrame{-1, -1, 12, 12});
     EXPECT_EQ(meta_to_json(meta, JsonStyle::compact),
