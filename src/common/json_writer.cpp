@@ -69,6 +69,13 @@ void append_json_float(std::string& out, double value) {
 
 namespace {
 
+// `piece` copied to `p`, returning its end; an empty piece, which may have
+// no bytes at all behind it, copies nothing.
+char* copy_piece(char* p, std::string_view piece) {
+    if (!piece.empty()) std::memcpy(p, piece.data(), piece.size());
+    return p + piece.size();
+}
+
 bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
 
 // Calls `escape(i)` for every byte of `text` that needs an escape, in order.
@@ -147,11 +154,7 @@ void put_break(JsonWriter& w, std::size_t depth, bool comma) {
 }  // namespace
 
 void JsonWriter::put(std::string_view piece) {
-    if (char* at = room(piece.size())) {
-        std::memcpy(at, piece.data(), piece.size());
-        pending_size += piece.size();
-        return;
-    }
+    if (char* at = room(piece.size())) return wrote(copy_piece(at, piece));
     out.append(piece);
 }
 
@@ -212,11 +215,9 @@ bool put_short_plain(JsonWriter& w, std::string_view text, std::string_view tail
         return false;
     char* p = w.room(size);
     *p++ = '"';
-    std::memcpy(p, text.data(), text.size());
-    p += text.size();
+    p = copy_piece(p, text);
     *p++ = '"';
-    std::memcpy(p, tail.data(), tail.size());
-    w.wrote(p + tail.size());
+    w.wrote(copy_piece(p, tail));
     return true;
 }
 
