@@ -165,12 +165,15 @@ void read_board_items(BoardStructure& structure, BoardModel& model) {
     const Scan scan{board_patterns(), structure.nets, model};
     const auto& blocks = structure.items;
     WalkedItems& walked = structure.walked;
-    take_walked(model.tracks, std::move(walked.tracks), structure.walked_at[0],
+    const auto walked_at = [&](TrackKind kind) -> const auto& {
+        return structure.walked_at[static_cast<std::size_t>(kind)];
+    };
+    take_walked(model.tracks, std::move(walked.tracks), walked_at(TrackKind::segment),
                 blocks[kind_index(kBoardItemKinds, "segment")], scan, read_segment);
-    take_walked(model.track_arcs, std::move(walked.track_arcs), structure.walked_at[1],
+    take_walked(model.track_arcs, std::move(walked.track_arcs), walked_at(TrackKind::arc),
                 blocks[kind_index(kBoardItemKinds, "arc")], scan, read_arc);
-    take_walked(model.vias, std::move(walked.vias), structure.walked_at[2], blocks[kind_index(kBoardItemKinds, "via")],
-                scan, read_via);
+    take_walked(model.vias, std::move(walked.vias), walked_at(TrackKind::via),
+                blocks[kind_index(kBoardItemKinds, "via")], scan, read_via);
     using Reader = void (*)(const Scan&, std::string_view);
     static constexpr Reader kReaders[] = {read_zone,   read_gr_line,   read_gr_arc, read_gr_rect,
                                           read_gr_poly, read_gr_circle, read_gr_text};

@@ -179,13 +179,16 @@ void close_block(Walk& w, const Open& open, std::size_t close) {
     }
 }
 
-// The kinds of board item a walk at the top level reads where it finds
-// them when they are plain: tracks, track arcs and vias, most of a big
-// board's text, then need no second look.
+// The board item kinds a walk at the top level reads where it finds them
+// when they are plain, in TrackKind order: tracks, track arcs and vias,
+// most of a big board's text, then need no second look.
+constexpr std::uint8_t kTrackKinds[] = {kind_index(kBoardItemKinds, "segment"), kind_index(kBoardItemKinds, "arc"),
+                                        kind_index(kBoardItemKinds, "via")};
+
+// The track kind of a board item kind, when it is one.
 constexpr std::optional<TrackKind> track_kind(std::uint8_t kind) {
-    if (kind == kind_index(kBoardItemKinds, "segment")) return TrackKind::segment;
-    if (kind == kind_index(kBoardItemKinds, "arc")) return TrackKind::arc;
-    if (kind == kind_index(kBoardItemKinds, "via")) return TrackKind::via;
+    for (std::size_t t = 0; t < std::size(kTrackKinds); ++t)
+        if (kTrackKinds[t] == kind) return static_cast<TrackKind>(t);
     return std::nullopt;
 }
 
@@ -311,10 +314,6 @@ bool at_top_level(const Walk& w, std::size_t at) {
     return w.usual && w.depth == 1 && w.opens.empty() && !w.in_footprint && w.board_items_open == 0 &&
            w.nets.declarations_from <= at && w.nets.names_from <= at;
 }
-
-// The board item kinds of the track kinds, in TrackKind order.
-constexpr std::uint8_t kTrackKinds[] = {kind_index(kBoardItemKinds, "segment"), kind_index(kBoardItemKinds, "arc"),
-                                        kind_index(kBoardItemKinds, "via")};
 
 // `from` after `to`, in `to`.
 template <class T>

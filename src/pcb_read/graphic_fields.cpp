@@ -30,7 +30,7 @@ const char* group(const char* p, int depth, GraphicScan& scan);
 // by group with `depth` - 1 levels below it; no child at depth 0.
 const char* rest(const char* p, int depth, GraphicScan& scan) {
     for (;;) {
-        p = to_marked(p, scan.end);
+        p = next_marked(p, scan.end);
         if (p >= scan.end) return nullptr;
         const char c = *p;
         if (c == '"') {

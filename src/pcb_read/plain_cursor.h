@@ -63,6 +63,38 @@ inline const char* token_end(const char* p, const char* end) {
     return p;
 }
 
+// On to the next parenthesis, quote or backslash at or after `p`, or
+// `end`: sixteen characters at a time while sixteen are left.
+inline const char* next_marked(const char* p, const char* end) {
+    const __m128i open = _mm_set1_epi8('('), close = _mm_set1_epi8(')');
+    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+    for (; end - p >= 16; p += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i marked = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, open), _mm_cmpeq_epi8(chunk, close)),
+                                            _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)));
+        if (const int mask = _mm_movemask_epi8(marked)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+    while (p < end && !is_plain(kPlainMarked, *p)) ++p;
+    return p;
+}
+
+inline bool is_ascii_lower(char c) { return c >= 'a' && c <= 'z'; }
+
+// A quoted text from its opening quote at `p` through its closing one:
+// where it ends; nullptr when it holds a backslash, a parenthesis where
+// `parens` lets none stand, or a "(" that could begin a field (every field
+// pattern begins with "(" and a lower-case keyword, so a quoted text that
+// holds such a pair could hold a match); or never closes before `end`.
+inline const char* quoted_text(const char* p, const char* end, bool parens) {
+    for (++p;; ++p) {
+        p = next_marked(p, end);
+        if (p >= end) return nullptr;
+        const char c = *p;
+        if (c == '"') return p + 1;
+        if (c == '\\' || !parens || (c == '(' && p + 1 < end && is_ascii_lower(p[1]))) return nullptr;
+    }
+}
+
 struct PlainCursor {
     std::string_view text;
     std::size_t i = 0;
@@ -76,21 +108,10 @@ struct PlainCursor {
         return true;
     }
 
-    // Where the characters from `at` on that are (`in` true) or are not of
-    // `char_class` end. The loops of the cursor run on locals: the text's
-    // characters could alias the cursor's own fields, so a loop stepping `i`
-    // itself would store it at every character.
-    std::size_t skip(std::size_t at, std::uint8_t char_class, bool in) const {
-        const char* const data = text.data();
-        const std::size_t size = text.size();
-        while (at < size && is_plain(char_class, data[at]) == in) ++at;
-        return at;
-    }
-
     // White space; whether there was any.
     bool spaces() {
         const std::size_t start = i;
-        i = skip(start, kPlainSpace, true);
+        while (i < text.size() && is_plain(kPlainSpace, text[i])) ++i;
         return i > start;
     }
 
@@ -103,14 +124,8 @@ struct PlainCursor {
 
     // Digits from i on, added to `mantissa`.
     void digits(std::uint64_t& mantissa) {
-        const char* const data = text.data();
-        const std::size_t size = text.size();
-        std::size_t at = i;
-        std::uint64_t value = mantissa;
-        for (unsigned digit; at < size && (digit = static_cast<unsigned char>(data[at] - '0')) < 10; ++at)
-            value = value * 10 + digit;
-        i = at;
-        mantissa = value;
+        for (unsigned digit; i < text.size() && (digit = static_cast<unsigned char>(text[i] - '0')) < 10; ++i)
+            mantissa = mantissa * 10 + digit;
     }
 
     // -?[\d.]+ as read_number reads it: the usual short decimal, digits with
@@ -132,33 +147,16 @@ struct PlainCursor {
         if (i == body) return std::nullopt;
         const std::size_t all_digits = whole_digits + fraction_digits;
         if (sees('.') || all_digits == 0 || all_digits > 15) {
-            const char* const data = text.data();
-            std::size_t at = i;
-            while (at < text.size() && (is_ascii_digit(data[at]) || data[at] == '.')) ++at;
-            i = at;
+            while (i < text.size() && (is_ascii_digit(text[i]) || text[i] == '.')) ++i;
             return read_number(text.substr(start, i - start));
         }
         return short_decimal_value(mantissa, fraction_digits, negative);
     }
 
-    // On to the next parenthesis, quote or backslash, or the text's end:
-    // sixteen characters at a time while sixteen are left.
+    // On to the next parenthesis, quote or backslash, or the text's end.
     void to_marked() {
         const char* const data = text.data();
-        const std::size_t size = text.size();
-        const __m128i open = _mm_set1_epi8('('), close = _mm_set1_epi8(')');
-        const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
-        std::size_t at = i;
-        for (; at + 16 <= size; at += 16) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-            const __m128i marked = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, open), _mm_cmpeq_epi8(chunk, close)),
-                                                _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)));
-            if (const int mask = _mm_movemask_epi8(marked)) {
-                i = at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-                return;
-            }
-        }
-        i = skip(at, kPlainMarked, false);
+        i = static_cast<std::size_t>(next_marked(data + i, data + text.size()) - data);
     }
 
     // " x y)": white space, a number, white space, a number, ")".
@@ -172,24 +170,19 @@ struct PlainCursor {
     }
 };
 
-inline bool is_ascii_lower(char c) { return c >= 'a' && c <= 'z'; }
-
 // A cursor over an item block that steps over quoted texts and flat
 // children, for the readers that find where an item's fields stand. Every
 // field pattern begins with "(" and a lower-case keyword, so a quoted text
 // that holds such a pair could hold a match; those texts are refused.
 struct ChildScan : PlainCursor {
-    // A quoted text from its opening quote through its closing one; false
-    // when it holds a backslash, a parenthesis where `parens` says none may
-    // stand, or a "(" that could begin a field; or never closes.
+    // A quoted text from its opening quote through its closing one, as
+    // quoted_text takes it.
     bool quoted(bool parens) {
-        for (++i;; ++i) {
-            to_marked();
-            if (i >= text.size()) return false;
-            const char c = text[i];
-            if (c == '"') return take('"');
-            if (c == '\\' || !parens || (c == '(' && i + 1 < text.size() && is_ascii_lower(text[i + 1]))) return false;
-        }
+        const char* const data = text.data();
+        const char* const after = quoted_text(data + i, data + text.size(), parens);
+        if (!after) return false;
+        i = static_cast<std::size_t>(after - data);
+        return true;
     }
 
     // A child's text after its keyword, through its ")": no "(" and no

@@ -69,7 +69,7 @@ struct Reading {
 const char* other(const char* p, const Reading& r) {
     bool quoted_text = false;
     for (;; ++p) {
-        p = to_marked(p, r.end);
+        p = next_marked(p, r.end);
         if (p >= r.end) return nullptr;
         const char c = *p;
         if (c == '"') quoted_text = !quoted_text;

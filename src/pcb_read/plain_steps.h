@@ -8,8 +8,6 @@
 // alias a cursor kept in memory, so a loop stepping one would store it at
 // every character. Each step reads what its field pattern would match, and
 // a number reads as read_number reads its text.
-#include <emmintrin.h>
-
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -82,34 +80,6 @@ inline const char* single(const char* p, std::optional<double>& to) {
     if (to || !(p = some_spaces(p)) || !(p = number(p, value)) || !(p = take(p, ')'))) return nullptr;
     to = value;
     return p;
-}
-
-// On to the next parenthesis, quote or backslash, or `end`.
-inline const char* to_marked(const char* p, const char* end) {
-    const __m128i open = _mm_set1_epi8('('), close = _mm_set1_epi8(')');
-    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
-    for (; end - p >= 16; p += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i marked = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, open), _mm_cmpeq_epi8(chunk, close)),
-                                            _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)));
-        if (const int mask = _mm_movemask_epi8(marked)) return p + __builtin_ctz(static_cast<unsigned>(mask));
-    }
-    while (p < end && !is_plain(kPlainMarked, *p)) ++p;
-    return p;
-}
-
-// A quoted text from its opening quote at `p` through its closing one;
-// nullptr when it holds a backslash, a parenthesis where `parens` lets none
-// stand, or a "(" that could begin a field (every field pattern begins with
-// "(" and a lower-case keyword); or never closes before `end`.
-inline const char* quoted_text(const char* p, const char* end, bool parens) {
-    for (++p;; ++p) {
-        p = to_marked(p, end);
-        if (p >= end) return nullptr;
-        const char c = *p;
-        if (c == '"') return p + 1;
-        if (c == '\\' || !parens || (c == '(' && p + 1 < end && is_ascii_lower(p[1]))) return nullptr;
-    }
 }
 
 }  // namespace lumo::plain_steps
