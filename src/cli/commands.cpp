@@ -11,7 +11,7 @@
 #include "kicad_service/service_server.h"
 #include "pcb_draw/announced_render.h"
 #include "pcb_draw/board_document.h"
-#include "pcb_read/board_format.h"
+#include "pcb_read/board_reader.h"
 #include "sch/hierarchy.h"
 #include "sch/schematic_renderer.h"
 #include "server/http_server.h"
@@ -26,13 +26,24 @@ Result<std::string> read_input(const std::string& path) {
     return text;
 }
 
-// A board's text (mapped, not copied), refused at the read step when it is
-// not a KiCad 6+ board.
-Result<FileText> read_board(const std::string& path) {
+// A board's text (mapped, not copied), refused at the read step when it
+// does not begin as a KiCad board.
+Result<FileText> map_board(const std::string& path) {
     auto text = map_utf8_file(path);
     if (!text.ok()) return with_context(text.error(), "read " + path);
-    if (auto refused = check_board_format(text.value().text)) return with_context(*refused, "read " + path);
+    if (auto refused = check_board_head(text.value().text)) return with_context(*refused, "read " + path);
     return text;
+}
+
+// The board drawn, its reading's warnings told; a text that proves not to
+// be a board fails at the read step.
+Result<RenderedBoard> render_file(const std::string& path, const FileText& text, const Settings& settings,
+                                  const RenderHooks& hooks) {
+    auto board = render_with_announced_source(text.text, settings, hooks);
+    if (!board.ok()) return with_context(board.error(), "read " + path);
+    for (const std::string& warning : board.value().warnings)
+        std::fprintf(stderr, "[lumo-layout-viewer] warning: %s: %s\n", path.c_str(), warning.c_str());
+    return board;
 }
 
 // Refused before anything is read or written: an output that is the input
@@ -47,17 +58,17 @@ Status run_render(const RenderOptions& options, const Settings& settings) {
     const std::string meta_path = with_extension(options.out, "meta.json");
     if (auto refused = refuse_overwriting_input(options.file, {options.out, options.meta ? meta_path : options.out}))
         return refused;
-    const auto text = read_board(options.file);
+    const auto text = map_board(options.file);
     if (!text.ok()) return text.error();
     // the drawing goes to its file group by group as it is written
     FileWriter drawing(options.out);
-    const RenderedBoard board = render_with_announced_source(
-        text.value().text, settings,
-        {[&] { release_pages(text.value()); }, [&](std::string& piece) {
-             drawing.append(piece);
-             piece.clear();
-         }});
-    const BoardMeta& meta = board.meta;
+    const auto board = render_file(options.file, text.value(), settings,
+                                   {[&] { release_pages(text.value()); }, [&](std::string& piece) {
+                                        drawing.append(piece);
+                                        piece.clear();
+                                    }});
+    if (!board.ok()) return board.error();
+    const BoardMeta& meta = board.value().meta;
     // the metadata's text is made while the drawing is synced
     auto meta_json = run_beside(options.meta, [&] { return meta_to_json(meta, JsonStyle::indented); });
     if (auto failed = drawing.finish()) return with_context(*failed, "write " + options.out);
@@ -86,7 +97,7 @@ Status run_embed(const EmbedOptions& options, const Settings& settings) {
     if (auto refused = refuse_overwriting_input(options.file, {out})) return refused;
     if (options.sch)
         if (auto refused = refuse_overwriting_input(*options.sch, {out})) return refused;
-    const auto text = read_board(options.file);
+    const auto text = map_board(options.file);
     if (!text.ok()) return text.error();
     std::optional<RenderedSchematic> schematic;
     if (options.sch) {
@@ -94,8 +105,9 @@ Status run_embed(const EmbedOptions& options, const Settings& settings) {
         if (!rendered.ok()) return rendered.error();
         schematic = std::move(rendered.value());
     }
-    const RenderedBoard board =
-        render_with_announced_source(text.value().text, settings, {[&] { release_pages(text.value()); }, {}});
+    const auto rendered = render_file(options.file, text.value(), settings, {[&] { release_pages(text.value()); }, {}});
+    if (!rendered.ok()) return rendered.error();
+    const RenderedBoard& board = rendered.value();
     const std::string sch_meta = schematic ? meta_to_json(schematic->meta, JsonStyle::compact) : std::string();
     const std::string page =
         build_embed_page(board.svg, meta_to_json(board.meta, JsonStyle::compact), display_name(options.file),
@@ -140,9 +152,10 @@ Status run_serve(const ServeOptions& options, const Settings& settings) {
     // The drawing source is told in the server's start line.
     ServerStores& stores = lasting_server_stores(settings, choose_drawing_source(settings));
     if (options.file) {
-        const auto text = read_board(*options.file);
+        const auto text = map_board(*options.file);
         if (!text.ok()) return text.error();
-        if (auto failed = load_board(stores, display_name(*options.file), text.value().text)) return failed;
+        if (auto failed = load_board(stores, display_name(*options.file), text.value().text))
+            return with_context(*failed, "read " + *options.file);
         std::fprintf(stderr, "[lumo-layout-viewer] loaded %s\n", options.file->c_str());
     }
     return run_server(stores, ServeSetup{.bind = options.bind, .port = options.port});

@@ -13,8 +13,8 @@ DrawingSource announced(const Settings& settings) {
 
 }  // namespace
 
-RenderedBoard render_with_announced_source(std::string_view board_text, const Settings& settings,
-                                           const RenderHooks& hooks) {
+Result<RenderedBoard> render_with_announced_source(std::string_view board_text, const Settings& settings,
+                                                   const RenderHooks& hooks) {
     const std::string program = settings.service_url.empty() ? locate_kicad_cli(settings) : "";
     if (program.empty()) return render_board(board_text, announced(settings), hooks);
     DrawingSource early;

@@ -11,7 +11,7 @@ namespace lumo {
 // When the choice may fall to a local kicad-cli, its plot starts while its
 // version is being checked, so the check adds no waiting; should the check
 // refuse the tool, that plot is waited for and dropped.
-RenderedBoard render_with_announced_source(std::string_view board_text, const Settings& settings,
-                                           const RenderHooks& hooks = {});
+Result<RenderedBoard> render_with_announced_source(std::string_view board_text, const Settings& settings,
+                                                   const RenderHooks& hooks = {});
 
 }  // namespace lumo

@@ -5,7 +5,7 @@
 
 #include "common/huge_pages.h"
 #include "common/svg_attributes.h"
-#include "pcb_read/board_scanner.h"
+#include "pcb_read/board_reader.h"
 #include "pcb_draw/overlay.h"
 
 namespace lumo {
@@ -42,7 +42,7 @@ void report_fallback(const DrawingSource& source, const Error& error) {
 
 }  // namespace
 
-RenderedBoard render_board(std::string_view board_text, const DrawingSource& source, const RenderHooks& hooks) {
+Result<RenderedBoard> render_board(std::string_view board_text, const DrawingSource& source, const RenderHooks& hooks) {
     return render_board_with(
         board_text, source,
         std::async(source.backend == DrawingBackend::self ? std::launch::deferred : std::launch::async,
@@ -50,12 +50,14 @@ RenderedBoard render_board(std::string_view board_text, const DrawingSource& sou
         hooks);
 }
 
-RenderedBoard render_board_with(std::string_view board_text, const DrawingSource& source,
-                                std::future<Result<std::vector<ServiceLayer>>> fetched,
-                                const RenderHooks& hooks) {
-    const BoardModel model = scan_board(board_text);
+Result<RenderedBoard> render_board_with(std::string_view board_text, const DrawingSource& source,
+                                        std::future<Result<std::vector<ServiceLayer>>> fetched,
+                                        const RenderHooks& hooks) {
+    auto read = read_board(board_text);
+    if (!read.ok()) return read.error();
+    const BoardModel& model = read.value().model;
     const BoardFrame frame = compute_frame(model);
-    RenderedBoard result{{}, build_board_meta(model, frame)};
+    RenderedBoard result{{}, build_board_meta(model, frame), std::move(read.value().warnings)};
     std::string& out = result.svg;
     // Room for the whole drawing at once: it is seldom over twice the board
     // text, and pages of the room left unused are never touched, so they take

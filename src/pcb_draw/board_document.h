@@ -19,6 +19,7 @@ namespace lumo {
 struct RenderedBoard {
     std::string svg;
     BoardMeta meta;
+    std::vector<std::string> warnings;  // what reading the board noticed, one line each
 };
 
 // What a caller may be told while a board is rendered.
@@ -32,14 +33,14 @@ struct RenderHooks {
     DrawingDrain drain;
 };
 
-// Never fails: KiCad's drawing from `source` under the overlay, or, with the
-// self backend or when the backend fails, a self-rendered document (the
-// failure then told in one line on standard error). The drawing is fetched
-// while the board is read.
-RenderedBoard render_board(std::string_view board_text, const DrawingSource& source, const RenderHooks& hooks = {});
+// KiCad's drawing from `source` under the overlay, or, with the self
+// backend or when the backend fails, a self-rendered document (the failure
+// then told in one line on standard error). The drawing is fetched while the
+// board is read. Fails only when the text is not a KiCad board.
+Result<RenderedBoard> render_board(std::string_view board_text, const DrawingSource& source, const RenderHooks& hooks = {});
 
 // The same with the drawing's layers already being fetched.
-RenderedBoard render_board_with(std::string_view board_text, const DrawingSource& source,
+Result<RenderedBoard> render_board_with(std::string_view board_text, const DrawingSource& source,
                                 std::future<Result<std::vector<ServiceLayer>>> layers,
                                 const RenderHooks& hooks = {});
 

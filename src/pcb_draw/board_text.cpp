@@ -14,10 +14,10 @@ std::vector<std::string_view> split_lines(std::string_view text) {
     std::vector<std::string_view> lines;
     std::size_t from = 0;
     for (;;) {
-        const std::size_t at = text.find("\\n", from);
+        const std::size_t at = text.find('\n', from);
         if (at == std::string_view::npos) break;
         lines.push_back(text.substr(from, at - from));
-        from = at + 2;
+        from = at + 1;
     }
     lines.push_back(text.substr(from));
     return lines;

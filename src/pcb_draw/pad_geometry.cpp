@@ -124,8 +124,7 @@ void trapezoid_body(SvgBuffer& to, const Pad& pad, Point centre, const PadPaint&
 
 // The anchor and the primitives; only an anchor alone is ever turned by itself.
 void custom_body(SvgBuffer& to, const Pad& pad, Point centre, const PadPaint& paint, const Pad* turn) {
-    const std::string_view anchor = pad.anchor;  // compared without a call to memcmp
-    if (anchor == "rect") append_rect(to, paint.lead, centre, pad.width, pad.height, 0, paint.fill, turn);
+    if (pad.anchor == PadAnchor::rect) append_rect(to, paint.lead, centre, pad.width, pad.height, 0, paint.fill, turn);
     else append_circle(to, paint.lead, centre, pad.width / 2, paint.fill, turn);
     for (const GraphicPath& g : pad.primitives) append_primitive(to, g, paint);
 }
@@ -136,22 +135,11 @@ void rect_body(SvgBuffer& to, const Pad& pad, Point centre, const PadPaint& pain
 
 using BodyWriter = void (*)(SvgBuffer&, const Pad&, Point, const PadPaint&, const Pad*);
 
-struct ShapeBody {
-    std::string_view shape;
-    BodyWriter write;
-};
+// By PadShape.
+constexpr BodyWriter kBodies[] = {circle_body, rect_body, oval_body, trapezoid_body, roundrect_body, custom_body};
+static_assert(std::size(kBodies) == std::size(kPadShapeNames));
 
-// Every other shape ("rect" and any unknown one) is a rectangle.
-constexpr ShapeBody kBodies[] = {
-    {"circle", circle_body},       {"oval", oval_body},     {"roundrect", roundrect_body},
-    {"trapezoid", trapezoid_body}, {"custom", custom_body},
-};
-
-BodyWriter body_writer(std::string_view shape) {
-    for (const ShapeBody& body : kBodies)
-        if (body.shape == shape) return body.write;
-    return rect_body;
-}
+BodyWriter body_writer(PadShape shape) { return kBodies[static_cast<std::size_t>(shape)]; }
 
 }  // namespace
 
@@ -166,7 +154,7 @@ void append_pad_shape(SvgBuffer& to, const Pad& pad, const PadPaint& paint) {
     if (turned) to.text("</g>");
 }
 
-bool pad_is_one_element(const Pad& pad) { return std::string_view(pad.shape) != "custom" || pad.primitives.empty(); }
+bool pad_is_one_element(const Pad& pad) { return pad.shape != PadShape::custom || pad.primitives.empty(); }
 
 void append_pad_element(SvgBuffer& to, const Pad& pad, const PadPaint& paint) {
     body_writer(pad.shape)(to, pad, Point{pad.x + pad.offset_x, pad.y + pad.offset_y}, paint,
@@ -181,15 +169,14 @@ void append_pad_identity(SvgBuffer& to, const Pad& pad, char side) {
     to.number(" data-size=\"", pad.width);
     to.number("\u00d7", pad.height);
     to.text("\"");
-    to.text_attribute("data-shape", pad.shape);
+    to.text_attribute("data-shape", kPadShapeNames[static_cast<std::size_t>(pad.shape)]);
     to.text(" data-side=\"");
     to.text(std::string_view(&side, 1));
     to.text("\"");
 }
 
 bool pad_has_hole(const Pad& pad) {
-    const std::string_view type = pad.pad_type;  // compared without a call to memcmp
-    return (type == "thru_hole" || type == "np_thru_hole") && pad.drill > 0;
+    return (pad.pad_type == PadType::thru_hole || pad.pad_type == PadType::np_thru_hole) && pad.drill > 0;
 }
 
 void append_pad_hole(SvgBuffer& to, const Pad& pad, std::string_view lead, std::string_view tail) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/geometry.h"
@@ -53,13 +54,22 @@ struct GraphicPath {
     Box extent;           // around the shape's centre line
 };
 
+// The closed sets of a pad's head and options, each with its words as KiCad
+// writes them, in the enum's order.
+enum class PadShape : std::uint8_t { circle, rect, oval, trapezoid, roundrect, custom };
+inline constexpr std::string_view kPadShapeNames[] = {"circle", "rect", "oval", "trapezoid", "roundrect", "custom"};
+enum class PadType : std::uint8_t { thru_hole, smd, connect, np_thru_hole };
+inline constexpr std::string_view kPadTypeNames[] = {"thru_hole", "smd", "connect", "np_thru_hole"};
+enum class PadAnchor : std::uint8_t { circle, rect };  // a custom pad's base shape
+inline constexpr std::string_view kPadAnchorNames[] = {"circle", "rect"};
+
 /* (pad "1" thru_hole roundrect (at 1 0 90) (size 1.2 0.8) (drill oval 0.4 0.6 (offset 0.1 0))
         (layers "*.Cu" "*.Mask") (roundrect_rratio 0.25) (net 2 "GND")) */
 struct Pad {
     std::string reference;  // the owning footprint's Reference
     std::string number;     // empty for unnamed pads (mounting holes, paste apertures)
-    std::string shape;      // "rect", "roundrect", "circle", "oval", "trapezoid", "custom"
-    std::string pad_type;   // "smd", "thru_hole", "np_thru_hole" ...
+    PadShape shape = PadShape::rect;
+    PadType pad_type = PadType::smd;
     double x = 0, y = 0;    // the pad's position (the hole's centre), board coordinates
     double rotation = 0;    // the pad's own angle as written (already turned with its footprint), degrees
     double width = 0, height = 0;  // as written, before rotation
@@ -71,7 +81,7 @@ struct Pad {
     double chamfer_ratio = 0;       // chamfer over the smaller side
     std::array<bool, 4> chamfered{};  // top left, top right, bottom left, bottom right
     double delta_x = 0, delta_y = 0;  // trapezoid: rect_delta as written
-    std::string anchor = "circle";    // custom pads: "circle" or "rect", of the pad's size
+    PadAnchor anchor = PadAnchor::circle;  // custom pads: of the pad's size
     // Custom pads: the primitives, placed at the copper's centre before the
     // pad's rotation (the drawing turns them with the anchor).
     std::vector<GraphicPath> primitives{};
@@ -113,12 +123,20 @@ struct Component {
     std::size_t pad_count = 0;
 };
 
+/* (zone (net 1) (net_name "GND") (layers "F.Cu" "B.Cu") ... (filled_polygon (layer "F.Cu") (pts …))) */
+struct Zone {
+    std::uint32_t net = 0;
+    std::vector<std::string> layers;  // (layer …) or (layers …), as written
+    std::size_t fill_count = 0;       // its outlines in zone_fills
+};
+
 struct BoardModel {
     std::vector<Track> tracks;
     std::vector<Via> vias;
     std::vector<TrackArc> track_arcs;
     std::vector<Pad> pads;
     std::vector<ZoneFill> zone_fills;
+    std::vector<Zone> zones;  // the board's own, in file order
     std::vector<GraphicPath> edge;
     std::vector<GraphicPath> fab_front;
     std::vector<GraphicPath> fab_back;

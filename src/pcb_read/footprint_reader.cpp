@@ -1,183 +1,177 @@
-#include "pcb_read/footprint_reader.h"
-
+// Reads one footprint into the model: its pads, its fabrication,
+// silkscreen, courtyard, edge and copper strokes, its visible silkscreen
+// texts and one component record. Its children are read in the order
+// written and placed once the footprint has been read whole, so that its
+// position and reference count wherever they stand.
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "common/ascii.h"
-#include "common/field_walk.h"
 #include "common/replace_all.h"
-#include "pcb_read/block_fields.h"
-#include "pcb_read/board_patterns.h"
+#include "pcb_read/board_piece.h"
 #include "pcb_read/graphic_routing.h"
 #include "pcb_read/pad_reader.h"
-#include "pcb_read/shape_reader.h"
 #include "pcb_read/text_reader.h"
 
 namespace lumo {
 namespace {
 
-// Where the footprint sits and on which side.
-struct FootprintPlace : Placement {
-    bool back = false;
-
-    char side_letter() const { return back ? 'B' : 'F'; }
+// A text of the footprint: fp_text, or a property drawn as one.
+struct FootprintText {
+    bool property = false;
+    std::string text;
+    TextFields fields;
 };
 
-struct Footprint {
-    const BoardPatterns& p;
-    const NetTable& nets;
-    BoardModel& model;
-    FootprintPlace at;
+struct FootprintFields {
+    std::string lib_id;
+    std::optional<Point> at;
+    double angle = 0;
+    std::string layer;
     Component component;
-    Box pad_box;  // around the pads read so far
+    std::string text_reference, text_value;  // fp_text reference and value, when no property names them
+    std::vector<std::pair<ShapeKind, GraphicFields>> graphics;
+    std::vector<FootprintText> texts;
+    std::vector<PadFields> pads;
 };
 
-void set_part_field(Component& c, std::string_view name, std::string value) {
-    if (name == "Reference") c.reference = std::move(value);
-    else if (name == "Value") c.value = std::move(value);
-    else if (name == "Footprint") c.footprint = std::move(value);
+/* (at 100 50 90) */
+void read_at(BoardIn& in, FootprintFields& f) {
+    const double x = in.take_number();
+    f.at = Point{x, in.take_number()};
+    f.angle = in.take_optional_number().value_or(0);
+}
+
+void set_part_field(Component& c, std::string_view name, const std::string& value) {
+    if (name == "Reference") c.reference = value;
+    else if (name == "Value") c.value = value;
+    else if (name == "Footprint") c.footprint = value;
     else if (equals_ignoring_ascii_case(name, "MPN") || equals_ignoring_ascii_case(name, "Manufacturer Part Number"))
-        c.mpn = std::move(value);
+        c.mpn = value;
     else if (equals_ignoring_ascii_case(name, "LCSC") || equals_ignoring_ascii_case(name, "JLCPCB"))
-        c.lcsc = std::move(value);
-}
-
-void set_text_field(Component& c, const PatternMatch& m) {
-    std::string& field = *m.group(1) == "reference" ? c.reference : c.value;
-    if (field.empty()) field = std::string(*m.group(2));
-}
-
-// Every match of the property and footprint text patterns in the block, in
-// text order, each kind on its own. Where the footprint's items are flat, a
-// match can only begin where one of its property or text items begins, so
-// only those places are tried, each one not inside the kind's last match.
-void read_field_matches(Footprint& f, const FootprintBlocks& footprint, std::span<const KindBlock> items) {
-    Component& c = f.component;
-    const std::string_view block = footprint.block;
-    if (!footprint.items_flat) {
-        for_each_match(f.p.property_pair, block, [&](const PatternMatch& m) {
-            set_part_field(c, *m.group(1), std::string(*m.group(2)));
-        });
-        for_each_match(f.p.fp_text_field, block, [&](const PatternMatch& m) { set_text_field(c, m); });
-        return;
-    }
-    constexpr std::uint8_t kText = kind_index(kFootprintItemKinds, "fp_text");
-    constexpr std::uint8_t kProperty = kind_index(kFootprintItemKinds, "property");
-    for (const std::uint8_t kind : {kProperty, kText}) {
-        const Pattern& pattern = kind == kProperty ? f.p.property_pair : f.p.fp_text_field;
-        std::size_t free_from = 0;  // where the kind's last match ended
-        QuoteMemo quotes;
-        PatternMatch m;
-        for (const KindBlock& item : items) {
-            const auto at = static_cast<std::size_t>(item.block.data() - block.data());
-            if (item.kind != kind || at < free_from || !field_at(pattern, block, at, m, quotes)) continue;
-            if (kind == kProperty) set_part_field(c, *m.group(1), std::string(*m.group(2)));
-            else set_text_field(c, m);
-            free_from = at + m.whole().size();
-        }
-    }
-}
-
-/* (property "Reference" "R1" (at 0 -1.5 0) (layer "F.SilkS") ...)
-   KiCad 6 and 7: (fp_text reference "R1" ...) (fp_text value "10k" ...) when there is no such property */
-void read_properties(Footprint& f, const FootprintBlocks& footprint, std::span<const KindBlock> items) {
-    read_field_matches(f, footprint, items);
-    Component& c = f.component;
-    if (c.footprint.empty()) c.footprint = std::string(first_quoted(footprint.block).value_or(""));
-}
-
-/* (fp_line (start -1 -0.5) (end 1 -0.5) (stroke (width 0.12)) (layer "F.SilkS")), also fp_rect,
-   fp_poly, fp_circle and fp_arc: fabrication, silkscreen, courtyard, edge and outer copper strokes */
-void read_graphic(Footprint& f, std::string_view item, ShapeKind kind) {
-    const GraphicItem graphic = graphic_item(item);
-    const std::string layer = graphic_layer(graphic);
-    auto* list = footprint_graphic_list(f.model, layer, f.at.back);
-    if (!list) return;
-    auto shape = graphic_shape(kind, graphic, f.at);
-    if (!shape) return;
-    const bool copper = layer.ends_with(".Cu");
-    const bool filled = kind == ShapeKind::poly ? (copper ? shape_filled(item, true) : contains(layer, "SilkS"))
-                                                : copper && shape->closed && shape_filled(item);
-    list->push_back(GraphicPath{std::move(shape->path), graphic_width(graphic, 0.12), filled, shape->extent});
-}
-
-void read_fp_line(Footprint& f, std::string_view item) { read_graphic(f, item, ShapeKind::line); }
-void read_fp_rect(Footprint& f, std::string_view item) { read_graphic(f, item, ShapeKind::rect); }
-void read_fp_poly(Footprint& f, std::string_view item) { read_graphic(f, item, ShapeKind::poly); }
-void read_fp_circle(Footprint& f, std::string_view item) { read_graphic(f, item, ShapeKind::circle); }
-void read_fp_arc(Footprint& f, std::string_view item) { read_graphic(f, item, ShapeKind::arc); }
-
-bool is_blank(std::string_view text) {
-    return text.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos;
-}
-
-// A visible footprint text on a silkscreen layer joins the drawing.
-void add_silk_text(Footprint& f, std::string_view item, std::string text) {
-    const TextMarks marks = text_marks(item);
-    if (text_hidden(item, marks)) return;
-    std::string layer = text_layer(item, marks);
-    if (!contains(layer, "SilkS")) return;
-    replace_all(text, "${REFERENCE}", f.component.reference);
-    if (is_blank(text)) return;
-    auto placed = read_text(item, marks, std::move(text), std::move(layer), {f.at, true, false});
-    if (placed) f.model.silk_texts.push_back(std::move(*placed));
-}
-
-/* (fp_text reference "R1" (at 0 -1.5 90) (layer "F.SilkS") (effects (font (size 1 1) (thickness 0.15)))) */
-void read_fp_text(Footprint& f, std::string_view item) {
-    add_silk_text(f, item, std::string(first_quoted(item).value_or("")));
+        c.lcsc = value;
 }
 
 /* (property "Reference" "R1" (at 0 -1.5 0) (layer "F.SilkS") (effects (font (size 1 1)))): KiCad 8 and
    later keep the reference and value texts as properties; the others are never drawn */
-void read_fp_property(Footprint& f, std::string_view item) {
-    const std::string_view name = first_quoted(item).value_or("");
-    if (name != "Reference" && name != "Value") return;
-    const auto field = find_match(f.p.property_pair, item);
-    if (!field || field->whole().data() != item.data()) return;  // a property of something inside
-    add_silk_text(f, item, std::string(*field->group(2)));
+void read_property(BoardIn& in, FootprintFields& f) {
+    const std::string name = in.take_text();
+    FootprintText text{true, in.take_text(), {}};
+    if (!read_text_fields(in, text.fields) || name.empty()) return;
+    set_part_field(f.component, name, text.text);
+    if (name == "Reference" || name == "Value") f.texts.push_back(std::move(text));
 }
 
-/* (pad "1" smd roundrect (at -0.8 0 90) (size 0.9 1) (layers "F.Cu" "F.Mask") (net 2 "GND")) */
-void read_footprint_pad(Footprint& f, std::string_view item) {
-    const PadOwner owner{f.at.origin, f.at.angle, f.at.side_letter(), f.component.reference};
-    if (!add_pad(item, owner, f.nets, f.model.pads)) return;
-    const Pad& pad = f.model.pads.back();
-    // The pad's full size on every side, its rotation ignored.
-    f.pad_box.add({pad.x - pad.width, pad.y - pad.height}, {pad.x + pad.width, pad.y + pad.height});
-    ++f.component.pad_count;
+/* (fp_text reference "R1" (at 0 -1.5 90) (layer "F.SilkS") (effects (font (size 1 1) (thickness 0.15)))),
+   also value and user */
+void read_fp_text(BoardIn& in, FootprintFields& f) {
+    const std::string kind = in.take_text();
+    FootprintText text{false, in.take_text(), {}};
+    if (!read_text_fields(in, text.fields)) return;
+    if (kind == "reference" && f.text_reference.empty()) f.text_reference = text.text;
+    if (kind == "value" && f.text_value.empty()) f.text_value = text.text;
+    f.texts.push_back(std::move(text));
+}
+
+template <ShapeKind Kind>
+void read_fp_graphic(BoardIn& in, FootprintFields& f) {
+    GraphicFields g;
+    if (read_graphic_fields(in, g)) f.graphics.emplace_back(Kind, std::move(g));
+}
+
+void read_fp_pad(BoardIn& in, FootprintFields& f) {
+    PadFields pad;
+    if (read_pad_fields(in, pad)) f.pads.push_back(std::move(pad));
+}
+
+/* (footprint "Resistor_SMD:R_0603" (layer "F.Cu") (uuid "…") (at 100 50 90) (property "Reference" "R1" …)
+       (fp_line …) (pad "1" smd roundrect …) (model …)); KiCad 5 writes module and fp_text reference */
+constexpr auto kFootprint = fields<BoardIn, FootprintFields>({
+    {"at", read_at},
+    {"layer", text_into<&FootprintFields::layer>},
+    {"property", read_property},
+    {"fp_text", read_fp_text},
+    {"fp_line", read_fp_graphic<ShapeKind::line>},
+    {"fp_rect", read_fp_graphic<ShapeKind::rect>},
+    {"fp_poly", read_fp_graphic<ShapeKind::poly>},
+    {"fp_circle", read_fp_graphic<ShapeKind::circle>},
+    {"fp_arc", read_fp_graphic<ShapeKind::arc>},
+    {"pad", read_fp_pad},
+});
+
+bool is_blank(std::string_view text) { return text.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos; }
+
+struct Placed {
+    BoardModel& model;
+    Placement at;
+    bool back = false;
+    long version = 0;
+};
+
+// The strokes, lines first, then rectangles, polygons, circles and arcs.
+void add_graphics(const Placed& p, FootprintFields& f) {
+    for (const ShapeKind kind : {ShapeKind::line, ShapeKind::rect, ShapeKind::poly, ShapeKind::circle, ShapeKind::arc})
+        for (auto& [graphic_kind, g] : f.graphics) {
+            if (graphic_kind != kind) continue;
+            auto* list = footprint_graphic_list(p.model, g.layer, p.back);
+            if (!list) continue;
+            auto shape = graphic_shape(kind, g, p.version, p.at);
+            if (!shape) continue;
+            const bool copper = g.layer.ends_with(".Cu");
+            const bool filled = kind == ShapeKind::poly
+                                    ? (copper ? g.fill != Fill::none : g.layer.find("SilkS") != std::string::npos)
+                                    : copper && shape->closed && g.fill == Fill::solid;
+            list->push_back(GraphicPath{std::move(shape->path), g.width.value_or(0.12), filled, shape->extent});
+        }
+}
+
+// The visible silkscreen texts, fp_text first, then the properties.
+void add_texts(const Placed& p, FootprintFields& f) {
+    for (const bool property : {false, true})
+        for (FootprintText& text : f.texts) {
+            if (text.property != property || text.fields.hidden) continue;
+            if (text.fields.layer.find("SilkS") == std::string::npos) continue;
+            replace_all(text.text, "${REFERENCE}", f.component.reference);
+            if (is_blank(text.text)) continue;
+            auto placed = placed_text(std::move(text.fields), std::move(text.text), {p.at, true, false});
+            if (placed) p.model.silk_texts.push_back(std::move(*placed));
+        }
+}
+
+void add_pads(const Placed& p, FootprintFields& f) {
+    Component& c = f.component;
+    const PadOwner owner{p.at, p.back ? 'B' : 'F'};
+    Box pads;
+    for (PadFields& fields : f.pads) {
+        Pad& pad = p.model.pads.emplace_back(placed_pad(std::move(fields), owner, p.version));
+        pad.reference = c.reference;
+        // The pad's full size on every side, its rotation ignored.
+        pads.add({pad.x - pad.width, pad.y - pad.height}, {pad.x + pad.width, pad.y + pad.height});
+    }
+    c.pad_count = f.pads.size();
+    c.bbox = std::isfinite(pads.min_x) ? pads.bounds() : std::array<double, 4>{c.x - 0.5, c.y - 0.5, c.x + 0.5, c.y + 0.5};
 }
 
 }  // namespace
 
-void read_footprint(const FootprintBlocks& footprint, std::span<const KindBlock> items, const NetTable& nets,
-                    BoardModel& model) {
-    const BoardPatterns& p = board_patterns();
-    const std::string_view block = footprint.block;
-    const auto at = find_match(p.at_triple, block);
-    if (!at) return;
-    const std::string layer = field_text(p.layer_closed, block);
-    FootprintPlace place;
-    place.origin = match_point(*at);
-    place.angle = read_number(at->group(3));
-    place.back = layer.starts_with("B.");
-    Footprint f{p, nets, model, place, {}, {}};
-    read_properties(f, footprint, items);
-
-    using Reader = void (*)(Footprint&, std::string_view);
-    static constexpr Reader kReaders[] = {read_fp_line, read_fp_rect,     read_fp_poly, read_fp_circle, read_fp_arc,
-                                          read_fp_text, read_fp_property, read_footprint_pad};
-    static_assert(std::size(kReaders) == std::size(kFootprintItemKinds));
-    for (std::size_t k = 0; k < std::size(kReaders); ++k)
-        for (const KindBlock& item : items)
-            if (item.kind == k) kReaders[k](f, item.block);
-
+void read_footprint(BoardIn& in, BoardPiece& piece) {
+    FootprintFields f;
+    if (in.kind() == TokenKind::atom || in.kind() == TokenKind::string) in.take_text(f.lib_id);
+    if (!read_fields(in, kFootprint, f) || !f.at) return;
     Component& c = f.component;
-    c.side = f.at.back ? "bottom" : "top";
-    c.x = f.at.origin.x;
-    c.y = f.at.origin.y;
-    c.bbox = std::isfinite(f.pad_box.min_x) ? f.pad_box.bounds()
-                                            : std::array<double, 4>{c.x - 0.5, c.y - 0.5, c.x + 0.5, c.y + 0.5};
-    model.components.push_back(std::move(c));
+    if (c.reference.empty()) c.reference = std::move(f.text_reference);
+    if (c.value.empty()) c.value = std::move(f.text_value);
+    if (c.footprint.empty()) c.footprint = std::move(f.lib_id);
+    const Placed p{piece.parts, {*f.at, f.angle}, f.layer.starts_with("B."), in.version};
+    c.side = p.back ? "bottom" : "top";
+    c.x = f.at->x;
+    c.y = f.at->y;
+    add_graphics(p, f);
+    add_texts(p, f);
+    add_pads(p, f);
+    piece.parts.components.push_back(std::move(c));
 }
 
 }  // namespace lumo

@@ -1,7 +1,5 @@
 #include "pcb_read/graphic_routing.h"
 
-#include "common/find_literal.h"
-
 namespace lumo {
 
 std::vector<GraphicPath>* board_graphic_list(BoardModel& model, std::string_view layer) {
@@ -14,7 +12,7 @@ std::vector<GraphicPath>* board_graphic_list(BoardModel& model, std::string_view
 }
 
 std::vector<GraphicPath>* footprint_graphic_list(BoardModel& model, std::string_view layer, bool back) {
-    const auto contains = [&](std::string_view word) { return find_literal(layer, word, 0) != std::string_view::npos; };
+    const auto contains = [&](std::string_view word) { return layer.find(word) != std::string_view::npos; };
     if (contains("Fab")) return back ? &model.fab_back : &model.fab_front;
     if (contains("SilkS")) return back ? &model.silk_back : &model.silk_front;
     if (contains("CrtYd")) return back ? &model.crtyd_back : &model.crtyd_front;

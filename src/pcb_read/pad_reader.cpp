@@ -1,37 +1,57 @@
 #include "pcb_read/pad_reader.h"
 
+#include <algorithm>
 #include <string>
 
-#include "pcb_read/block_fields.h"
-#include "pcb_read/block_words.h"
-#include "pcb_read/board_patterns.h"
-#include "pcb_read/child_numbers.h"
-#include "pcb_read/pad_children.h"
-#include "pcb_read/pad_primitives.h"
+#include "pcb_read/teardrops.h"
 
 namespace lumo {
 namespace {
 
-// The net of a pad's net field: at once when written the usual way.
-std::uint32_t net_of(std::string_view source, const NetTable& nets) {
-    const auto usual = usual_net(source, nets);
-    return usual ? *usual : resolve_net(source, nets);
+template <class Enum, std::size_t N>
+bool take_name(BoardIn& in, const std::string_view (&names)[N], Enum& to) {
+    if (in.kind() != TokenKind::atom) return false;
+    for (std::size_t i = 0; i < N; ++i)
+        if (in.token() == names[i]) {
+            to = static_cast<Enum>(i);
+            in.next();
+            return true;
+        }
+    return false;
 }
 
+/* (at -0.8 0 90) */
+void read_at(BoardIn& in, PadFields& p) {
+    p.pad.x = in.take_number();
+    p.pad.y = in.take_number();
+    p.pad.rotation = in.take_optional_number().value_or(0);
+    p.placed = true;
+}
+
+/* (size 0.9 1) */
+void read_size(BoardIn& in, PadFields& p) {
+    p.pad.width = in.take_number();
+    p.pad.height = in.take_number();
+    p.sized = true;
+}
+
+/* (offset 0.1 0) inside a drill */
+void read_offset(BoardIn& in, Pad& pad) {
+    pad.offset_x = in.take_number();
+    pad.offset_y = in.take_number();
+}
+
+constexpr auto kDrillChildren = fields<BoardIn, Pad>({
+    {"offset", read_offset},
+});
+
 /* (drill 0.8), (drill oval 0.6 1.2), (drill 1 (offset 0 0.5)), and on SMD pads (drill (offset 0 0.5)) */
-void read_drill(std::string_view block, Pad& pad) {
-    if (block.empty()) return;
-    int sizes = 0;
-    for_each_block_word(block, [&](std::string_view word) {
-        if (word == "oval") return;
-        const double size = read_number(word);
-        if (sizes++ == 0) pad.drill = pad.drill_height = size;
-        else pad.drill_height = size;
-    });
-    if (const auto offset = find_match(board_patterns().offset_pair, block)) {
-        pad.offset_x = read_number(offset->group(1));
-        pad.offset_y = read_number(offset->group(2));
-    }
+void read_drill(BoardIn& in, PadFields& p) {
+    Pad& pad = p.pad;
+    if (in.kind() == TokenKind::atom && in.token() == "oval") in.next();
+    if (const auto width = in.take_optional_number()) pad.drill = pad.drill_height = *width;
+    if (const auto height = in.take_optional_number()) pad.drill_height = *height;
+    read_fields(in, kDrillChildren, pad);
 }
 
 struct CopperWord {
@@ -46,16 +66,94 @@ constexpr CopperWord kCopperWords[] = {
     {"B.Cu", false, true},
 };
 
-/* (layers "*.Cu" "*.Mask") */
-void read_sides(std::string_view block, char footprint_side, Pad& pad) {
+/* (layers "*.Cu" "*.Mask"): for now whether it has copper on the front and on the back */
+void read_layers(BoardIn& in, PadFields& p) {
     bool front = false, back = false;
-    for_each_block_word(block, [&](std::string_view word) {
-        for (const CopperWord& copper : kCopperWords) {
-            if (word != copper.word) continue;
-            front = front || copper.front;
-            back = back || copper.back;
-        }
-    });
+    for (; in.kind() == TokenKind::atom || in.kind() == TokenKind::string; in.next())
+        for (const CopperWord& copper : kCopperWords)
+            if (in.raw() == copper.word) {
+                front = front || copper.front;
+                back = back || copper.back;
+            }
+    p.pad.on_front = front;
+    p.pad.on_back = back;
+}
+
+/* (chamfer top_left bottom_right) */
+void read_chamfer(BoardIn& in, PadFields& p) {
+    static constexpr std::string_view kCorners[] = {"top_left", "top_right", "bottom_left", "bottom_right"};
+    for (; in.kind() == TokenKind::atom; in.next())
+        for (std::size_t i = 0; i < std::size(kCorners); ++i)
+            if (in.token() == kCorners[i]) p.pad.chamfered[i] = true;
+}
+
+/* (rect_delta 0 0.2) */
+void read_delta(BoardIn& in, PadFields& p) {
+    p.pad.delta_x = in.take_number();
+    p.pad.delta_y = in.take_number();
+}
+
+/* (anchor rect) */
+void read_anchor(BoardIn& in, Pad& pad) { take_name(in, kPadAnchorNames, pad.anchor); }
+
+constexpr auto kOptions = fields<BoardIn, Pad>({
+    {"anchor", read_anchor},
+});
+
+/* (options (clearance outline) (anchor rect)); KiCad's default anchor is a circle */
+void read_options(BoardIn& in, PadFields& p) { read_fields(in, kOptions, p.pad); }
+
+template <ShapeKind Kind>
+void read_primitive(BoardIn& in, PadFields& p) {
+    GraphicFields g;
+    if (read_graphic_fields(in, g)) p.primitives.emplace_back(Kind, std::move(g));
+}
+
+constexpr auto kPrimitives = fields<BoardIn, PadFields>({
+    {"gr_poly", read_primitive<ShapeKind::poly>},
+    {"gr_line", read_primitive<ShapeKind::line>},
+    {"gr_circle", read_primitive<ShapeKind::circle>},
+    {"gr_arc", read_primitive<ShapeKind::arc>},
+    {"gr_rect", read_primitive<ShapeKind::rect>},
+});
+
+/* (primitives (gr_poly (pts …) (width 0) (fill yes)) (gr_circle (center 0 0) (end 1 0) (width 0.2))) */
+void read_primitives(BoardIn& in, PadFields& p) { read_fields(in, kPrimitives, p); }
+
+void read_net(BoardIn& in, PadFields& p) { p.pad.net = take_net(in); }
+
+void read_rratio(BoardIn& in, PadFields& p) { p.pad.roundrect_ratio = in.take_number(p.pad.roundrect_ratio); }
+void read_chamfer_ratio(BoardIn& in, PadFields& p) { p.pad.chamfer_ratio = in.take_number(p.pad.chamfer_ratio); }
+
+/* (pad "1" smd roundrect (at -0.8 0 90) (size 0.9 1) (drill oval 0.4 0.6 (offset 0.1 0))
+        (layers "*.Cu" "*.Mask") (roundrect_rratio 0.25) (net 2 "GND") (pintype "passive") (uuid "…")) */
+constexpr auto kPad = fields<BoardIn, PadFields>({
+    {"at", read_at},
+    {"size", read_size},
+    {"layers", read_layers},
+    {"net", read_net},
+    {"drill", read_drill},
+    {"roundrect_rratio", read_rratio},  // 0.25 without
+    {"chamfer_ratio", read_chamfer_ratio},
+    {"chamfer", read_chamfer},
+    {"rect_delta", read_delta},
+    {"options", read_options},
+    {"primitives", read_primitives},
+    {"teardrops", read_unused<kTeardrops>},
+});
+
+// KiCad flashes no copper for an unplated pad whose hole covers it: a round
+// pad over a round hole at least as wide, or an oval over a hole at least as
+// large both ways, neither moved by an offset.
+bool is_bare_hole(const Pad& pad) {
+    if (pad.pad_type != PadType::np_thru_hole || pad.offset_x != 0 || pad.offset_y != 0) return false;
+    if (pad.shape == PadShape::circle) return pad.drill == pad.drill_height && pad.drill >= pad.width;
+    if (pad.shape == PadShape::oval) return pad.drill >= pad.width && pad.drill_height >= pad.height;
+    return false;
+}
+
+void place_sides(Pad& pad, char footprint_side) {
+    bool front = pad.on_front, back = pad.on_back;
     pad.outer_copper = front || back;
     if (!pad.outer_copper) {
         front = footprint_side == 'F';
@@ -66,117 +164,47 @@ void read_sides(std::string_view block, char footprint_side, Pad& pad) {
     pad.side = front && back ? footprint_side : (front ? 'F' : 'B');
 }
 
-// KiCad flashes no copper for an unplated pad whose hole covers it: a round
-// pad over a round hole at least as wide, or an oval over a hole at least as
-// large both ways, neither moved by an offset.
-bool is_bare_hole(const Pad& pad) {
-    const std::string_view type = pad.pad_type, shape = pad.shape;  // compared without a call to memcmp
-    if (type != "np_thru_hole" || pad.offset_x != 0 || pad.offset_y != 0) return false;
-    if (shape == "circle") return pad.drill == pad.drill_height && pad.drill >= pad.width;
-    if (shape == "oval") return pad.drill >= pad.width && pad.drill_height >= pad.height;
-    return false;
-}
-
-/* (chamfer top_left bottom_right) */
-std::array<bool, 4> read_chamfered(std::string_view block) {
-    static constexpr std::string_view kCorners[] = {"top_left", "top_right", "bottom_left", "bottom_right"};
-    std::array<bool, 4> chamfered{};
-    for_each_block_word(block, [&](std::string_view word) {
-        for (std::size_t i = 0; i < chamfered.size(); ++i) chamfered[i] = chamfered[i] || word == kCorners[i];
-    });
-    return chamfered;
-}
-
-/* (options (clearance outline) (anchor rect)); KiCad's default anchor is a circle */
-std::string read_anchor(std::string_view item) {
-    const auto words = block_words(first_block(item, "anchor"));
-    return words.empty() ? std::string("circle") : std::string(words.front());
-}
-
-// The fields only some shapes have, read only for those shapes.
-void read_shape_fields(const PadSources& in, Pad& pad) {
-    const BoardPatterns& p = board_patterns();
-    const std::string_view shape = pad.shape;  // compared without a call to memcmp
-    if (shape == "roundrect") {
-        const auto ratio = field_numbers(p.rratio_value, in.rratio, 0, "roundrect_rratio", 1, 1);
-        pad.roundrect_ratio = ratio ? (*ratio)[0] : 0.25;
-    }
-    if ((shape == "rect" || shape == "roundrect") && contains(in.whole, "(chamfer")) {
-        const auto ratio = field_numbers(p.chamfer_ratio_value, in.chamfer_ratio, 0, "chamfer_ratio", 1, 1);
-        pad.chamfer_ratio = ratio ? (*ratio)[0] : 0.0;
-        pad.chamfered = read_chamfered(field_block(in, in.chamfer, "chamfer"));
-    }
-    if (shape == "trapezoid") {
-        if (const auto delta = field_numbers(p.rect_delta_pair, in.delta, 0, "rect_delta", 2, 2)) {
-            pad.delta_x = (*delta)[0];
-            pad.delta_y = (*delta)[1];
-        }
-    }
-    if (shape == "custom") pad.anchor = read_anchor(in.whole);
-}
-
-// A pad number as written, quoted ("1", "" for unnamed pads) or bare.
-std::string unquoted(std::string_view number) {
-    if (number.size() >= 2 && number.front() == '"') number = number.substr(1, number.size() - 2);
-    return std::string(number);
-}
-
-// The pad's number, type and shape: at once when written the usual way.
-std::optional<PadHead> read_head(std::string_view block) {
-    if (const auto usual = usual_pad_head(block)) return usual;
-    const auto match = find_match(board_patterns().pad_head, block);
-    if (!match) return std::nullopt;
-    return PadHead{*match->group(1), *match->group(2), *match->group(3)};
-}
-
-// The pad of `in` made at the end of `pads`; false, adding none, without one.
-bool add_pad_from(const PadSources& in, const PadOwner& owner, const NetTable& nets, std::vector<Pad>& pads) {
-    const BoardPatterns& p = board_patterns();
-    const auto head = read_head(in.whole);
-    const auto at = field_numbers(p.at_triple, in.at, 0, "at", 2, 3);
-    const auto size = field_numbers(p.size_pair, in.size, 0, "size", 2, 2);
-    if (!head || !at || !size) return false;
-    const Point position = to_board({(*at)[0], (*at)[1]}, owner.origin, owner.angle);
-    Pad& pad = pads.emplace_back(Pad{
-        .reference = std::string(owner.reference),
-        .number = unquoted(head->number),
-        .shape = std::string(head->shape),
-        .pad_type = std::string(head->type),
-        .x = position.x,
-        .y = position.y,
-        .rotation = (*at)[2],
-        .width = (*size)[0],
-        .height = (*size)[1],
-        .net = net_of(in.net, nets),
-    });
-    read_shape_fields(in, pad);
-    read_drill(field_block(in, in.drill, "drill"), pad);
-    read_sides(field_block(in, in.layers, "layers"), owner.side, pad);
-    if (is_bare_hole(pad)) pad.on_front = pad.on_back = pad.outer_copper = false;
-    if (std::string_view(pad.shape) == "custom")
-        pad.primitives = read_pad_primitives(in.whole, {pad.x + pad.offset_x, pad.y + pad.offset_y});
-    return true;
-}
-
-PadSources pad_sources(std::string_view block) {
-    const auto plain = plain_pad_sources(block);
-    return plain ? *plain : whole_pad_sources(block);
-}
-
 }  // namespace
 
-bool add_pad(std::string_view block, const PadOwner& owner, const NetTable& nets, std::vector<Pad>& pads) {
-    return add_pad_from(pad_sources(block), owner, nets, pads);
+bool read_pad_fields(BoardIn& in, PadFields& p) {
+    Pad& pad = p.pad;
+    if (in.kind() == TokenKind::atom || in.kind() == TokenKind::string) {
+        in.take_text(pad.number);
+        p.headed = take_name(in, kPadTypeNames, pad.pad_type) && take_name(in, kPadShapeNames, pad.shape);
+    }
+    return read_fields(in, kPad, p) && p.headed && p.placed && p.sized;
 }
 
-std::optional<Pad> read_pad(std::string_view block, const PadOwner& owner, const NetTable& nets) {
-    return read_pad_from(pad_sources(block), owner, nets);
-}
-
-std::optional<Pad> read_pad_from(const PadSources& in, const PadOwner& owner, const NetTable& nets) {
-    std::vector<Pad> one;
-    if (!add_pad_from(in, owner, nets, one)) return std::nullopt;
-    return std::move(one.front());
+Pad placed_pad(PadFields&& p, const PadOwner& owner, long version) {
+    Pad& pad = p.pad;
+    const Point position = owner.at.place({pad.x, pad.y});
+    pad.x = position.x;
+    pad.y = position.y;
+    if (pad.shape != PadShape::roundrect) pad.roundrect_ratio = 0.25;
+    if (pad.shape != PadShape::rect && pad.shape != PadShape::roundrect) {
+        pad.chamfer_ratio = 0;
+        pad.chamfered = {};
+    }
+    if (pad.shape != PadShape::trapezoid) pad.delta_x = pad.delta_y = 0;
+    if (pad.shape != PadShape::custom) pad.anchor = PadAnchor::circle;
+    place_sides(pad, owner.side);
+    if (is_bare_hole(pad)) pad.on_front = pad.on_back = pad.outer_copper = false;
+    if (pad.shape == PadShape::custom) {
+        // Polygons first, then lines, circles, arcs and rectangles, each kind in file order.
+        static constexpr int kRank[] = {1, 4, 0, 2, 3};  // by ShapeKind
+        std::stable_sort(p.primitives.begin(), p.primitives.end(), [](const auto& a, const auto& b) {
+            return kRank[static_cast<int>(a.first)] < kRank[static_cast<int>(b.first)];
+        });
+        const Placement centre{{pad.x + pad.offset_x, pad.y + pad.offset_y}, 0};
+        for (auto& [kind, g] : p.primitives) {
+            auto shape = graphic_shape(kind, g, version, centre);
+            if (!shape) continue;
+            const double width = g.width.value_or(0.0);
+            const bool filled = shape->closed && (g.fill == Fill::solid || !(width > 0));
+            pad.primitives.push_back(GraphicPath{std::move(shape->path), width, filled, shape->extent});
+        }
+    }
+    return std::move(pad);
 }
 
 }  // namespace lumo

@@ -1,51 +1,38 @@
 #include "pcb_read/point_list.h"
 
-#include <optional>
-
-#include "common/find_literal.h"
-#include "pcb_read/block_fields.h"
-#include "pcb_read/board_patterns.h"
-#include "pcb_read/plain_cursor.h"
-
 namespace lumo {
 namespace {
 
-// Zone fills hold thousands of points. When everything from the first "(xy"
-// to the end of the last xy group is nothing but well-formed xy groups
-// ("(xy", white space, a number, white space, a number, ")"; a number being
-// an optional minus and then digits and points) with white space between
-// them, every xy_pair match is one of those groups, and their two numbers
-// are simply the two words after "xy". Such a run is read in one pass here;
-// anything else is read match by match.
-std::optional<std::vector<Point>> read_xy_run(std::string_view run) {
-    std::vector<Point> points;
-    points.reserve(run.size() / 24);
-    PlainCursor cursor{run};
-    do {
-        if (run.compare(cursor.i, 3, "(xy") != 0) return std::nullopt;
-        cursor.i += 3;
-        const auto point = cursor.point();
-        if (!point) return std::nullopt;
-        points.push_back(*point);
-        cursor.spaces();
-    } while (cursor.i < run.size());
-    return points;
+struct OutlineArc {
+    Point start, mid, end;
+};
+
+/* (arc (start 0 0) (mid 1 1) (end 2 0)) */
+constexpr auto kOutlineArc = fields<BoardIn, OutlineArc>({
+    {"start", point_into<&OutlineArc::start>, Need::required},
+    {"mid", point_into<&OutlineArc::mid>, Need::required},
+    {"end", point_into<&OutlineArc::end>, Need::required},
+});
+
+/* (xy 1 2) */
+void read_xy(BoardIn& in, std::vector<Point>& points) {
+    const double x = in.take_number();
+    points.push_back({x, in.take_number()});
 }
+
+void read_outline_arc(BoardIn& in, std::vector<Point>& points) {
+    OutlineArc arc;
+    if (!read_fields(in, kOutlineArc, arc)) return;
+    points.insert(points.end(), {arc.start, arc.mid, arc.end});
+}
+
+constexpr auto kPoints = fields<BoardIn, std::vector<Point>>({
+    {"xy", read_xy},
+    {"arc", read_outline_arc},
+});
 
 }  // namespace
 
-std::vector<Point> read_xy_points(std::string_view block) {
-    const std::size_t first = find_literal(block, "(xy", 0);
-    if (first == std::string_view::npos) return {};
-    const std::size_t last = block.rfind("(xy");
-    const std::size_t last_close = block.find(')', last);
-    if (last_close != std::string_view::npos) {
-        const std::string_view run = block.substr(first, last_close + 1 - first);
-        if (auto points = read_xy_run(run)) return std::move(*points);
-    }
-    std::vector<Point> points;
-    for_each_match(board_patterns().xy_pair, block, [&](const PatternMatch& m) { points.push_back(match_point(m)); });
-    return points;
-}
+void read_points(BoardIn& in, std::vector<Point>& points) { read_fields(in, kPoints, points); }
 
 }  // namespace lumo

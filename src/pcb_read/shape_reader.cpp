@@ -1,15 +1,40 @@
 #include "pcb_read/shape_reader.h"
 
 #include <cmath>
-#include <vector>
+#include <utility>
 
-#include "pcb_read/block_fields.h"
-#include "pcb_read/block_words.h"
-#include "pcb_read/board_patterns.h"
 #include "pcb_read/point_list.h"
 
 namespace lumo {
 namespace {
+
+/* (fill solid), (fill yes), (fill none), (fill no) */
+void read_fill(BoardIn& in, GraphicFields& g) {
+    const std::string_view word = in.kind() == TokenKind::atom ? in.token() : std::string_view();
+    if (word == "solid" || word == "yes") g.fill = Fill::solid;
+    else if (word == "none" || word == "no") g.fill = Fill::none;
+    else g.fill = Fill::other;
+}
+
+constexpr auto kStroke = fields<BoardIn, GraphicFields>({
+    {"width", number_into<&GraphicFields::width>},
+});
+
+/* (stroke (width 0.1) (type solid)) */
+void read_stroke(BoardIn& in, GraphicFields& g) { read_fields(in, kStroke, g); }
+
+constexpr auto kGraphic = fields<BoardIn, GraphicFields>({
+    {"start", point_into<&GraphicFields::start>},
+    {"end", point_into<&GraphicFields::end>},
+    {"mid", point_into<&GraphicFields::mid>},
+    {"center", point_into<&GraphicFields::centre>},
+    {"angle", number_into<&GraphicFields::angle>},
+    {"pts", points_into<&GraphicFields::points>},
+    {"stroke", read_stroke},
+    {"width", number_into<&GraphicFields::width>},
+    {"layer", text_into<&GraphicFields::layer>},
+    {"fill", read_fill},
+});
 
 Shape outline(std::vector<Point> points, bool closed) {
     Shape shape{polyline_path(points, closed), {}, closed};
@@ -17,7 +42,6 @@ Shape outline(std::vector<Point> points, bool closed) {
     return shape;
 }
 
-/* (gr_line (start 0 0) (end 50 0) (stroke (width 0.1)) (layer "Edge.Cuts")) */
 Shape line(Point start, Point end, const Placement& at) {
     const Point a = at.place(start), b = at.place(end);
     Shape shape{line_path(a, b), {}, false};
@@ -26,20 +50,16 @@ Shape line(Point start, Point end, const Placement& at) {
     return shape;
 }
 
-/* (gr_rect (start -1 -1) (end 1 1) (stroke (width 0.05)) (fill none) (layer "F.CrtYd")) */
 Shape rect(Point s, Point e, const Placement& at) {
     return outline({at.place(s), at.place({e.x, s.y}), at.place(e), at.place({s.x, e.y})}, true);
 }
 
-/* (gr_poly (pts (xy 0 0) (xy 1 0) (xy 1 1)) (stroke (width 0.1)) (fill solid) (layer "F.SilkS")) */
-std::optional<Shape> poly(std::string_view block, const Placement& at) {
-    std::vector<Point> points = read_xy_points(block);
+std::optional<Shape> poly(std::vector<Point> points, const Placement& at) {
     if (points.size() < 2) return std::nullopt;
     for (Point& point : points) point = at.place(point);
     return outline(std::move(points), true);
 }
 
-/* (gr_circle (center 0 0) (end 1 0) (stroke (width 0.12)) (layer "F.Fab")) */
 Shape circle(Point c, Point e, const Placement& at) {
     const double r = std::sqrt((e.x - c.x) * (e.x - c.x) + (e.y - c.y) * (e.y - c.y));
     const Point placed = at.place(c);
@@ -48,42 +68,19 @@ Shape circle(Point c, Point e, const Placement& at) {
     return shape;
 }
 
-/* (gr_arc (start 0 5) (mid 1.5 1.5) (end 5 0) (stroke (width 0.1)) (layer "Edge.Cuts")) */
 Shape arc(Point start, Point mid, Point end, const Placement& at) {
     const Point s = at.place(start), m = at.place(mid), e = at.place(end);
     return Shape{arc_path(s, m, e), arc_extent(s, m, e), false};
 }
 
-std::optional<Point> first_point(const Pattern& pattern, std::string_view block) {
-    const auto match = find_match(pattern, block);
-    return match ? std::optional(match_point(*match)) : std::nullopt;
-}
-
-// A shape from its points, when it has those it needs.
-std::optional<Shape> shape_of(ShapeKind kind, std::string_view block, const std::optional<Point>& start,
-                              const std::optional<Point>& mid, const std::optional<Point>& end,
-                              const std::optional<Point>& centre, const Placement& at) {
-    switch (kind) {
-        case ShapeKind::line: return start && end ? std::optional(line(*start, *end, at)) : std::nullopt;
-        case ShapeKind::rect: return start && end ? std::optional(rect(*start, *end, at)) : std::nullopt;
-        case ShapeKind::poly: return poly(block, at);
-        case ShapeKind::circle: return centre && end ? std::optional(circle(*centre, *end, at)) : std::nullopt;
-        case ShapeKind::arc: return start && mid && end ? std::optional(arc(*start, *mid, *end, at)) : std::nullopt;
-    }
-    return std::nullopt;
-}
-
-// The first word of a shape's first fill group.
-enum class FillWord { absent, solid, none, other };
-
-FillWord read_fill(std::string_view block) {
-    const std::string_view group = first_block(block, "fill");
-    if (group.empty()) return FillWord::absent;
-    const auto words = block_words(group);
-    if (words.empty()) return FillWord::other;
-    if (words.front() == "solid" || words.front() == "yes") return FillWord::solid;
-    if (words.front() == "none" || words.front() == "no") return FillWord::none;
-    return FillWord::other;
+// An arc as files before KiCad 6 write it: from `start` about `centre` by
+// `sweep` degrees, clockwise on screen for a positive sweep.
+Shape sweep_arc(Point centre, Point start, double sweep, const Placement& at) {
+    const auto turned = [&](double angle) {
+        const Point p = rotate_point({start.x - centre.x, start.y - centre.y}, -angle);
+        return Point{centre.x + p.x, centre.y + p.y};
+    };
+    return arc(start, turned(sweep / 2), turned(sweep), at);
 }
 
 }  // namespace
@@ -93,40 +90,27 @@ Point Placement::place(Point local) const {
     return to_board(local, origin, angle);
 }
 
-std::optional<Shape> read_shape(ShapeKind kind, std::string_view block, const Placement& at) {
-    const BoardPatterns& p = board_patterns();
-    if (kind == ShapeKind::line || kind == ShapeKind::rect) {
-        const auto ends = read_line_ends(p.start_pair, p.end_pair, p.start_end_pair, block);
-        if (!ends) return std::nullopt;
-        return shape_of(kind, block, ends->start, {}, ends->end, {}, at);
+bool read_graphic_fields(BoardIn& in, GraphicFields& g) { return read_fields(in, kGraphic, g); }
+
+std::optional<Shape> graphic_shape(ShapeKind kind, const GraphicFields& g, long version, const Placement& at) {
+    switch (kind) {
+    case ShapeKind::line:
+        if (g.start && g.end) return line(*g.start, *g.end, at);
+        break;
+    case ShapeKind::rect:
+        if (g.start && g.end) return rect(*g.start, *g.end, at);
+        break;
+    case ShapeKind::poly:
+        return poly(g.points, at);
+    case ShapeKind::circle:
+        if (g.centre && g.end) return circle(*g.centre, *g.end, at);
+        break;
+    case ShapeKind::arc:
+        if (version < kArcsByThreePoints && g.start && g.end && g.angle) return sweep_arc(*g.start, *g.end, *g.angle, at);
+        if (g.start && g.mid && g.end) return arc(*g.start, *g.mid, *g.end, at);
+        break;
     }
-    if (kind == ShapeKind::poly) return poly(block, at);
-    const auto end = first_point(p.end_pair, block);
-    if (kind == ShapeKind::circle) return shape_of(kind, block, {}, {}, end, first_point(p.center_pair, block), at);
-    return shape_of(kind, block, first_point(p.start_pair, block), first_point(p.mid_pair, block), end, {}, at);
-}
-
-GraphicItem graphic_item(std::string_view block) { return {block, usual_graphic(block)}; }
-
-std::string graphic_layer(const GraphicItem& item) {
-    if (!item.usual) return field_text(board_patterns().layer_closed, item.block);
-    return std::string(item.usual->layer.value_or(""));
-}
-
-double graphic_width(const GraphicItem& item, double fallback) {
-    if (!item.usual) return field_number(board_patterns().width_value, item.block, fallback);
-    return item.usual->width.value_or(fallback);
-}
-
-std::optional<Shape> graphic_shape(ShapeKind kind, const GraphicItem& item, const Placement& at) {
-    if (!item.usual) return read_shape(kind, item.block, at);
-    const UsualGraphic& g = *item.usual;
-    return shape_of(kind, item.block, g.start, g.mid, g.end, g.center, at);
-}
-
-bool shape_filled(std::string_view block, bool unless_none) {
-    const FillWord fill = read_fill(block);
-    return unless_none ? fill != FillWord::none : fill == FillWord::solid;
+    return std::nullopt;
 }
 
 }  // namespace lumo

@@ -1,13 +1,14 @@
 #pragma once
-// The geometry of a drawn shape (line, rectangle, polygon, circle or arc),
-// shared by board graphics (gr_*) and footprint graphics (fp_*): its outline
-// as SVG path data and the box around it, every point placed on the board.
+// The drawn shapes board graphics (gr_*) and footprint graphics (fp_*)
+// share: lines, rectangles, polygons, circles and arcs, read into their
+// fields, then made SVG path data with the box around them, every point
+// placed on the board.
 #include <optional>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "common/geometry.h"
-#include "pcb_read/graphic_fields.h"
+#include "pcb_read/board_in.h"
 
 namespace lumo {
 
@@ -22,33 +23,32 @@ struct Placement {
     Point place(Point local) const;
 };
 
+// The first word of a shape's fill: KiCad 6 to 8 write solid and none,
+// KiCad 9 yes and no.
+enum class Fill { absent, solid, none, other };
+
+/* (gr_line (start 0 0) (end 50 0) (stroke (width 0.1) (type solid)) (layer "Edge.Cuts")),
+   (fp_poly (pts (xy 0 0) (xy 1 0) (xy 1 1)) (width 0.12) (fill solid) (layer F.SilkS)) */
+struct GraphicFields {
+    std::optional<Point> start, mid, end, centre;
+    std::optional<double> angle;  // before KiCad 6 an arc is its centre (start), its start (end) and this sweep
+    std::vector<Point> points;
+    std::optional<double> width;  // (width w), or (stroke (width w) …)
+    std::string layer;
+    Fill fill = Fill::absent;
+};
+
+// Reads the children of a drawn shape's item up to its ")": whether it came.
+bool read_graphic_fields(BoardIn& in, GraphicFields& g);
+
 struct Shape {
     std::string path;
     Box extent;
     bool closed = false;  // rectangles, polygons and circles enclose an area
 };
 
-// Nothing when a required field is missing (a polygon needs two points).
-std::optional<Shape> read_shape(ShapeKind kind, std::string_view block, const Placement& at = {});
-
-// What the graphic readers take from an item: its fields read at once when
-// it is usual (graphic_fields.h), else searched for.
-struct GraphicItem {
-    std::string_view block;
-    std::optional<UsualGraphic> usual;
-};
-GraphicItem graphic_item(std::string_view block);
-
-// The item's layer ("" without one), its stroke width (`fallback` without
-// one) and its shape, as read_shape reads it.
-std::string graphic_layer(const GraphicItem& item);
-double graphic_width(const GraphicItem& item, double fallback);
-std::optional<Shape> graphic_shape(ShapeKind kind, const GraphicItem& item, const Placement& at = {});
-
-// Whether a shape's fill group asks for a filled area, read as KiCad reads it
-// (by the first word of its first fill group, whatever white space stands
-// around it; KiCad 6 to 8 write solid and none, KiCad 9 yes and no): solid or
-// yes; `unless_none` instead fills all but none and no (and a missing group).
-bool shape_filled(std::string_view block, bool unless_none = false);
+// The shape `g` describes as `kind`, placed by `at`; nothing without the
+// points it needs (a polygon needs two). `version` is the file's format.
+std::optional<Shape> graphic_shape(ShapeKind kind, const GraphicFields& g, long version, const Placement& at = {});
 
 }  // namespace lumo

@@ -1,14 +1,7 @@
 #include "pcb_read/text_reader.h"
 
 #include <cmath>
-#include <cstdint>
-
-#include "common/find_literal.h"
-#include "pcb_read/block_fields.h"
-#include "pcb_read/board_patterns.h"
-#include "pcb_read/child_numbers.h"
-#include "pcb_read/plain_cursor.h"
-#include "sexpr/blocks.h"
+#include <utility>
 
 namespace lumo {
 namespace {
@@ -23,74 +16,79 @@ double upright(double angle) {
     return a;
 }
 
-}  // namespace
-
-TextMarks text_marks(std::string_view block) {
-    // Each text's second byte tells which it can be: one test per "(".
-    static constexpr auto kByLetter = [] {
-        std::array<std::uint8_t, 256> table{};
-        for (std::size_t k = 0; k < std::size(kTextMarkTexts); ++k)
-            table[static_cast<unsigned char>(kTextMarkTexts[k][1])] = static_cast<std::uint8_t>(k + 1);
-        return table;
-    }();
-    TextMarks marks;
-    marks.fill(std::string_view::npos);
-    for_each_byte(block, '(', [&](std::size_t at) {
-        if (at + 1 >= block.size()) return;
-        const std::uint8_t k = kByLetter[static_cast<unsigned char>(block[at + 1])];
-        if (k == 0 || marks[k - 1u] != std::string_view::npos) return;
-        const std::string_view mark = kTextMarkTexts[k - 1u];
-        if (block.size() - at >= mark.size() && same_bytes(block.data() + at, mark.data(), mark.size())) marks[k - 1u] = at;
-    });
-    return marks;
+/* (at 10 5 90); KiCad 7 may add "unlocked" after the numbers */
+void read_at(BoardIn& in, TextFields& t) {
+    const double x = in.take_number();
+    t.at = Point{x, in.take_number()};
+    t.angle = in.take_optional_number().value_or(0);
 }
 
-bool text_hidden(std::string_view block, const TextMarks& marks) {
-    return marks[kMarkHide] != std::string_view::npos || has_bare_word(block, "hide");
+/* (size 1 1) */
+void read_size(BoardIn& in, TextFields& t) {
+    t.height = in.take_number();
+    t.width = in.take_number();
 }
 
-std::string text_layer(std::string_view block, const TextMarks& marks) {
-    const std::size_t mark = marks[kMarkLayer];
-    if (mark == std::string_view::npos) return {};
-    // (layer "F.SilkS" written the usual way is the pattern's match there
-    PlainCursor cursor{block, mark + 1};
-    if (cursor.word() == "layer" && cursor.spaces() && cursor.take('"')) {
-        const std::size_t close = block.find('"', cursor.i);
-        if (close != std::string_view::npos && close > cursor.i) return std::string(block.substr(cursor.i, close - cursor.i));
+constexpr auto kFont = fields<BoardIn, TextFields>({
+    {"size", read_size},
+    {"thickness", number_into<&TextFields::thickness>},
+    {"bold", flag_into<&TextFields::bold>, Need::flag},
+});
+
+void read_font(BoardIn& in, TextFields& t) { read_fields(in, kFont, t); }
+
+/* (justify left bottom mirror) */
+void read_justify(BoardIn& in, TextFields& t) {
+    for (; in.kind() == TokenKind::atom; in.next()) {
+        if (in.token() == "left") t.justify = 'l';
+        else if (in.token() == "right") t.justify = 'r';
     }
-    const auto match = find_match(board_patterns().layer_open, block, mark);
-    return match ? std::string(match->group(1).value_or("")) : std::string();
 }
 
-std::string text_anchor(std::string_view block, const TextMarks& marks) {
-    if (marks[kMarkJustify] == std::string_view::npos) return "middle";
-    if (contains(block, "left")) return "start";
-    if (contains(block, "right")) return "end";
+constexpr auto kEffects = fields<BoardIn, TextFields>({
+    {"font", read_font},
+    {"justify", read_justify},
+    {"hide", flag_into<&TextFields::hidden>, Need::flag},
+});
+
+void read_effects(BoardIn& in, TextFields& t) { read_fields(in, kEffects, t); }
+
+/* (layer "F.SilkS"), (layer "F.SilkS" knockout) */
+void read_layer(BoardIn& in, TextFields& t) { in.take_text(t.layer); }
+
+constexpr auto kText = fields<BoardIn, TextFields>({
+    {"at", read_at},
+    {"layer", read_layer},
+    {"effects", read_effects},
+    {"hide", flag_into<&TextFields::hidden>, Need::flag},
+});
+
+const char* anchor_of(const TextFields& t) {
+    if (t.justify == 'l') return "start";
+    if (t.justify == 'r') return "end";
     return "middle";
 }
 
-std::optional<BoardText> read_text(std::string_view block, const TextMarks& marks, std::string text, std::string layer,
-                                   const TextPlacement& placement) {
-    const BoardPatterns& p = board_patterns();
-    const auto at = field_numbers(p.at_triple, block, marks[kMarkAt], "at", 2, 3);
-    if (!at) return std::nullopt;
-    const Point anchor = placement.at.place({(*at)[0], (*at)[1]});
-    const double angle = (*at)[2];
-    const char side = layer.starts_with("B.") ? 'B' : 'F';
-    const auto size = field_numbers(p.size_pair, block, marks[kMarkSize], "size", 2, 2);
-    const auto thickness = field_numbers(p.thickness_value, block, marks[kMarkThickness], "thickness", 1, 1);
+}  // namespace
+
+bool read_text_fields(BoardIn& in, TextFields& t) { return read_fields(in, kText, t); }
+
+std::optional<BoardText> placed_text(TextFields&& t, std::string text, const TextPlacement& placement) {
+    if (!t.at) return std::nullopt;
+    const Point anchor = placement.at.place(*t.at);
+    const char side = t.layer.starts_with("B.") ? 'B' : 'F';
     return BoardText{
         .text = std::move(text),
-        .bold = marks[kMarkBold] != std::string_view::npos,
+        .bold = t.bold,
         .side = side,
-        .anchor = placement.justify ? text_anchor(block, marks) : "middle",
+        .anchor = placement.justify ? anchor_of(t) : "middle",
         .x = anchor.x,
         .y = anchor.y,
-        .angle = placement.keep_upright ? upright(angle) : angle,
-        .height = size ? (*size)[0] : 1.0,
-        .width = size ? (*size)[1] : 1.0,
-        .thickness = thickness ? (*thickness)[0] : 0.0,
-        .layer = std::move(layer),
+        .angle = placement.keep_upright ? upright(t.angle) : t.angle,
+        .height = t.height,
+        .width = t.width,
+        .thickness = t.thickness,
+        .layer = std::move(t.layer),
     };
 }
 

@@ -1,18 +1,23 @@
 #include "server/load_board.h"
 
+#include <cstdio>
 #include <utility>
 #include <vector>
 
 #include "pcb_draw/board_document.h"
-#include "pcb_read/board_format.h"
+#include "pcb_read/board_reader.h"
 #include "server/enrich_cache.h"
 
 namespace lumo {
 
 Status load_board(ServerStores& stores, const std::string& name, std::string_view board_text,
                   std::optional<SchematicState> schematic) {
-    if (auto refused = check_board_format(board_text)) return refused;  // the current board stays
-    RenderedBoard board = render_board(board_text, stores.drawing);
+    if (auto refused = check_board_head(board_text)) return refused;  // the current board stays
+    auto rendered = render_board(board_text, stores.drawing);
+    if (!rendered.ok()) return rendered.error();
+    RenderedBoard& board = rendered.value();
+    for (const std::string& warning : board.warnings)
+        std::fprintf(stderr, "[lumo-layout-viewer] warning: board %s: %s\n", name.c_str(), warning.c_str());
     std::vector<PartNumbers> parts;
     for (const auto& c : board.meta.components)
         if (!c.mpn.empty()) parts.push_back({c.mpn, c.lcsc});

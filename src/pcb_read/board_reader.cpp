@@ -1,0 +1,259 @@
+#include "pcb_read/board_reader.h"
+
+#include <algorithm>
+#include <future>
+#include <iterator>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+
+#include "common/beside.h"
+#include "pcb_read/board_piece.h"
+
+namespace lumo {
+namespace {
+
+/* (net 5 "GND"): the board's net table; a footprint's pads carry their own net groups */
+void read_net_declaration(BoardIn& in, BoardPiece&) {
+    const auto number = in.take_optional_number();
+    if (!number || (in.kind() != TokenKind::atom && in.kind() != TokenKind::string)) return;
+    in.nets.declared.emplace_back(net_number(*number), unescape_net_name(in.take_text()));
+}
+
+// The board's own children by keyword, the usual ones first.
+constexpr auto kBoard = fields<BoardIn, BoardPiece>({
+    {"segment", read_segment},
+    {"via", read_via},
+    {"footprint", read_footprint},
+    {"arc", read_track_arc},
+    {"net", read_net_declaration},
+    {"zone", read_zone},
+    {"gr_line", read_gr_line},
+    {"gr_arc", read_gr_arc},
+    {"gr_rect", read_gr_rect},
+    {"gr_poly", read_gr_poly},
+    {"gr_circle", read_gr_circle},
+    {"gr_text", read_gr_text},
+    {"module", read_footprint},  // KiCad 5
+});
+
+// How the reading of a piece of the text came to its end.
+enum class PieceEnd {
+    closed,    // at the board's ")"
+    at_limit,  // at an item that begins where the next piece does
+    past_limit,  // at an item beyond where the next piece begins: the cut was not between items
+    text_end,  // the text ended before the board's ")"
+};
+
+struct PieceRead {
+    BoardPiece piece;
+    PieceNets nets;
+    PieceEnd end = PieceEnd::text_end;
+    std::size_t stopped_at = 0;  // where the reading stopped: the item at the limit, or the token after ")"
+    std::size_t cut_item = 0;    // where an item the text ended inside begins, 0 when none
+    bool nul = false;
+};
+
+// Reads the board's children from `from` (the first piece: from the text's
+// start, its head included) up to the first child at or past `limit`.
+PieceRead read_piece(std::string_view text, std::size_t from, std::size_t limit, long version) {
+    PieceRead read;
+    BoardIn in(text, from, version);
+    if (from == 0) {  // "(kicad_pcb", checked before
+        in.next();
+        in.next();
+    }
+    for (;;) {
+        const TokenKind kind = in.kind();
+        if (kind == TokenKind::end) break;
+        if (kind == TokenKind::close) {
+            in.next();
+            read.end = PieceEnd::closed;
+            read.stopped_at = in.offset();
+            break;
+        }
+        if (kind != TokenKind::open) {
+            in.next();  // a stray word between the board's items
+            continue;
+        }
+        if (in.offset() >= limit) {
+            read.end = in.offset() == limit ? PieceEnd::at_limit : PieceEnd::past_limit;
+            read.stopped_at = in.offset();
+            break;
+        }
+        const std::size_t item = in.offset();
+        in.next();
+        if (const auto* field = in.kind() == TokenKind::atom ? kBoard.find(in.token()) : nullptr) {
+            in.next();
+            field->read(in, read.piece);
+        }
+        if (!in.leave()) read.cut_item = item;
+    }
+    read.nul = in.saw_nul();
+    read.nets = std::move(in.nets);
+    return read;
+}
+
+/* (kicad_pcb (version 20240108) …): the file's format, 0 when it gives none */
+long read_version(std::string_view text) {
+    Cursor in(text);
+    in.next();  // "(kicad_pcb", checked before
+    in.next();
+    if (in.kind() != TokenKind::open) return 0;
+    in.next();
+    if (in.kind() != TokenKind::atom || in.token() != "version") return 0;
+    in.next();
+    return static_cast<long>(in.take_number());
+}
+
+// Where the pieces of a big board begin: near equal shares of the text, each
+// at a line that opens one of the board's own items as KiCad writes them
+// ("\n\t(" since KiCad 7, "\n  (" before). A guess that the text proves or
+// disproves: the piece before must stop exactly there.
+std::vector<std::size_t> piece_starts(std::string_view text, std::size_t pieces) {
+    std::vector<std::size_t> starts{0};
+    for (std::size_t k = 1; k < pieces; ++k) {
+        for (std::size_t at = std::max(starts.back() + 1, text.size() / pieces * k); at + 4 < text.size(); ++at) {
+            at = text.find('\n', at);
+            if (at == std::string_view::npos || at + 4 >= text.size()) break;
+            const std::string_view after = text.substr(at + 1, 4);
+            const std::size_t open = after.starts_with("\t(") ? at + 2 : after.starts_with("  (") ? at + 3 : 0;
+            if (open != 0 && text[open + 1] >= 'a' && text[open + 1] <= 'z') {
+                starts.push_back(open);
+                break;
+            }
+        }
+        if (starts.size() != k + 1) break;
+    }
+    return starts;
+}
+
+std::vector<PieceRead> read_pieces(std::string_view text, long version) {
+    const std::size_t threads = text.size() >= kBigBoardText ? std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4) : 1;
+    const std::vector<std::size_t> starts = piece_starts(text, threads);
+    std::vector<std::future<PieceRead>> later;
+    for (std::size_t k = 1; k < starts.size(); ++k) {
+        const std::size_t limit = k + 1 < starts.size() ? starts[k + 1] : text.size();
+        later.push_back(run_beside(true, [=] { return read_piece(text, starts[k], limit, version); }));
+    }
+    std::vector<PieceRead> pieces;
+    pieces.push_back(read_piece(text, 0, starts.size() > 1 ? starts[1] : text.size(), version));
+    for (auto& piece : later) pieces.push_back(piece.get());
+    // Each piece but the last must have stopped where the next one began.
+    for (std::size_t k = 0; k + 1 < pieces.size(); ++k)
+        if (pieces[k].end != PieceEnd::at_limit || pieces[k].stopped_at != starts[k + 1]) {
+            pieces.clear();
+            pieces.push_back(read_piece(text, 0, text.size(), version));
+            break;
+        }
+    return pieces;
+}
+
+// `from` after `to`, in `to`: the shorter list joins the longer one, so that
+// the longer is seldom copied.
+template <class T>
+void append_all(std::vector<T>& to, std::vector<T>& from) {
+    if (from.empty()) return;
+    if (from.size() > to.size()) {
+        from.insert(from.begin(), std::make_move_iterator(to.begin()), std::make_move_iterator(to.end()));
+        to = std::move(from);
+    } else {
+        to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+    }
+    from.clear();
+}
+
+void append_model(BoardModel& to, BoardModel& from) {
+    append_all(to.tracks, from.tracks);
+    append_all(to.vias, from.vias);
+    append_all(to.track_arcs, from.track_arcs);
+    append_all(to.pads, from.pads);
+    append_all(to.zone_fills, from.zone_fills);
+    append_all(to.zones, from.zones);
+    for (auto list : {&BoardModel::edge, &BoardModel::fab_front, &BoardModel::fab_back, &BoardModel::silk_front,
+                      &BoardModel::silk_back, &BoardModel::crtyd_front, &BoardModel::crtyd_back,
+                      &BoardModel::copper_front, &BoardModel::copper_back})
+        append_all(to.*list, from.*list);
+    append_all(to.silk_texts, from.silk_texts);
+    append_all(to.copper_texts, from.copper_texts);
+    append_all(to.components, from.components);
+}
+
+// The nets of every piece: declarations (the first of a number wins), then
+// the names met without a number, each the number of its declaration, or
+// else a number of its own after every declared one, in order of first
+// appearance. The pieces' stand-ins for names are turned into those numbers.
+void join_nets(std::vector<PieceRead>& pieces, BoardModel& model) {
+    std::unordered_map<std::string, std::uint32_t> by_name;
+    std::uint32_t next = 1;
+    for (PieceRead& piece : pieces)
+        for (auto& [number, name] : piece.nets.declared)
+            if (model.nets.try_emplace(number, name).second) {
+                by_name.try_emplace(name, number);
+                next = std::max(next, number + 1);
+            }
+    for (PieceRead& piece : pieces) {
+        std::vector<std::uint32_t> numbers;
+        for (std::string& name : piece.nets.names) {
+            const auto [found, added] = by_name.try_emplace(name, next);
+            if (added) model.nets.emplace(next++, name);
+            numbers.push_back(found->second);
+        }
+        if (numbers.empty()) continue;
+        const auto number = [&](std::uint32_t& net) {
+            if (net & kNamedNet) net = numbers[net & ~kNamedNet];
+        };
+        for (BoardModel& m : piece.piece.own) {
+            for (auto& t : m.tracks) number(t.net);
+            for (auto& a : m.track_arcs) number(a.net);
+            for (auto& v : m.vias) number(v.net);
+            for (auto& z : m.zone_fills) number(z.net);
+            for (auto& z : m.zones) number(z.net);
+        }
+        for (auto& p : piece.piece.parts.pads) number(p.net);
+    }
+}
+
+}  // namespace
+
+Status check_board_head(std::string_view text) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    const std::size_t start = text.find_first_not_of(" \t\n\v\f\r");
+    const std::string_view body = start == std::string_view::npos ? std::string_view() : text.substr(start);
+    const auto head_is = [&](std::string_view head) {
+        return body.starts_with(head) && (body.size() == head.size() || static_cast<unsigned char>(body[head.size()]) <= 0x20 ||
+                                          body[head.size()] == '(' || body[head.size()] == ')');
+    };
+    if (head_is("(kicad_pcb")) return std::nullopt;
+    if (body.empty()) return Error{"not a KiCad board: the file is empty", {}};
+    if (head_is("(kicad_sch")) return Error{"not a KiCad board: it is a KiCad schematic (draw it with render-sch)", {}};
+    return Error{"not a KiCad board: the file does not start with \"(kicad_pcb\"", {}};
+}
+
+Result<BoardRead> read_board(std::string_view text) {
+    if (auto refused = check_board_head(text)) return *refused;
+    const long version = read_version(text);
+    std::vector<PieceRead> pieces = read_pieces(text, version);
+    if (std::any_of(pieces.begin(), pieces.end(), [](const PieceRead& p) { return p.nul; }))
+        return Error{"not a KiCad board: it holds a NUL byte", {}};
+    BoardRead read;
+    BoardModel& model = read.model;
+    join_nets(pieces, model);
+    for (std::size_t kind = 0; kind < kBoardKinds; ++kind)
+        for (PieceRead& piece : pieces) append_model(model, piece.piece.own[kind]);
+    for (PieceRead& piece : pieces) append_model(model, piece.piece.parts);
+
+    const PieceRead& last = pieces.back();
+    if (last.cut_item != 0)
+        read.warnings.push_back("the board text ends inside the item at line " + std::to_string(line_of(text, last.cut_item)) +
+                                ": it is left out, with what follows");
+    else if (last.end == PieceEnd::text_end)
+        read.warnings.push_back("the board text ends before the board's closing parenthesis");
+    if (last.end == PieceEnd::closed && last.stopped_at < text.size())
+        read.warnings.push_back("the text after the board's closing parenthesis (line " +
+                                std::to_string(line_of(text, last.stopped_at)) + ") is not read");
+    return read;
+}
+
+}  // namespace lumo
