@@ -51,7 +51,6 @@ struct PieceRead {
     PieceEnd end = PieceEnd::text_end;
     std::size_t stopped_at = 0;  // where the reading stopped: the item at the limit, or the token after ")"
     std::size_t cut_item = 0;    // where an item the text ended inside begins, 0 when none
-    bool nul = false;
 };
 
 // Reads the board's children from `from` (the first piece: from the text's
@@ -89,7 +88,6 @@ PieceRead read_piece(std::string_view text, std::size_t from, std::size_t limit,
         }
         if (!in.leave()) read.cut_item = item;
     }
-    read.nul = in.saw_nul();
     read.nets = std::move(in.nets);
     return read;
 }
@@ -235,8 +233,6 @@ Result<BoardRead> read_board(std::string_view text) {
     if (auto refused = check_board_head(text)) return *refused;
     const long version = read_version(text);
     std::vector<PieceRead> pieces = read_pieces(text, version);
-    if (std::any_of(pieces.begin(), pieces.end(), [](const PieceRead& p) { return p.nul; }))
-        return Error{"not a KiCad board: it holds a NUL byte", {}};
     BoardRead read;
     BoardModel& model = read.model;
     join_nets(pieces, model);

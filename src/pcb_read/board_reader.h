@@ -30,7 +30,7 @@ struct BoardRead {
 // Cheap: it looks at the text's start only.
 Status check_board_head(std::string_view text);
 
-// The board, or why `text` is not one (check_board_head, or a NUL byte).
+// The board, or why `text` is not one (check_board_head).
 Result<BoardRead> read_board(std::string_view text);
 
 }  // namespace lumo

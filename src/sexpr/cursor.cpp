@@ -1,7 +1,6 @@
 #include "sexpr/cursor.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <limits>
 
 #include "sexpr/decimal.h"
@@ -10,24 +9,14 @@
 namespace lumo {
 namespace {
 
-constexpr std::array<TokenKind, 256> kKinds = [] {
-    std::array<TokenKind, 256> kinds{};
-    kinds.fill(TokenKind::atom);
-    kinds['('] = TokenKind::open;
-    kinds[')'] = TokenKind::close;
-    kinds['"'] = TokenKind::string;
-    return kinds;
-}();
-
-bool is_space(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-
 std::string_view readable(std::string_view text) {
     return text.size() < std::numeric_limits<std::uint32_t>::max() ? text : std::string_view();
 }
 
 }  // namespace
 
-Cursor::Cursor(std::string_view text, std::size_t from) : text_(readable(text)), finder_(text_, std::min(from, text_.size())) {
+Cursor::Cursor(std::string_view text, std::size_t from)
+    : data_(readable(text).data()), size_(readable(text).size()), finder_(readable(text), std::min(from, size_)) {
     refill();
     next();
 }
@@ -35,38 +24,20 @@ Cursor::Cursor(std::string_view text, std::size_t from) : text_(readable(text)),
 void Cursor::refill() {
     count_ = finder_.find(offsets_.data(), offsets_.size());
     next_ = 0;
-}
-
-void Cursor::next() {
-    if (count_ == 0) {  // past the end
-        at_ = text_.size();
-        kind_ = TokenKind::end;
-        return;
+    if (count_ == 0) {  // past the end: the end stays the next token
+        offsets_[0] = static_cast<std::uint32_t>(size_);
+        count_ = 1;
     }
-    at_ = offsets_[next_++];
-    kind_ = at_ < text_.size() ? kKinds[static_cast<unsigned char>(text_[at_])] : TokenKind::end;
-    if (next_ == count_) refill();
-}
-
-std::size_t Cursor::token_end() const {
-    if (kind_ == TokenKind::open || kind_ == TokenKind::close) return at_ + 1;
-    if (kind_ == TokenKind::end) return at_;
-    std::size_t end = count_ == 0 ? text_.size() : offsets_[next_];
-    while (end > at_ + 1 && is_space(text_[end - 1])) --end;
-    return end;
 }
 
 std::string_view Cursor::raw() const {
     if (kind_ == TokenKind::atom) return token();
     if (kind_ != TokenKind::string) return {};
-    std::size_t end = token_end();
-    const bool closed = end >= at_ + 2 && text_[end - 1] == '"' && !escapes_closing_quote(text_.substr(at_ + 1, end - at_ - 2));
-    if (closed) --end;
-    return text_.substr(at_ + 1, end - at_ - 1);
-}
-
-bool Cursor::has_escapes() const {
-    return kind_ == TokenKind::string && raw().find('\\') != std::string_view::npos;
+    const std::string_view inside(data_ + at_ + 1, token_end() - at_ - 1);
+    const std::size_t n = inside.size();
+    // Closed by its last byte, unless that quote is escaped (or the opening one).
+    const bool closed = n >= 1 && inside[n - 1] == '"' && (n == 1 || inside[n - 2] != '\\' || !escapes_closing_quote(inside.substr(0, n - 1)));
+    return closed ? inside.substr(0, n - 1) : inside;
 }
 
 void Cursor::take_text(std::string& to) {
@@ -86,18 +57,13 @@ std::string Cursor::take_text() {
     return text;
 }
 
-double Cursor::take_number(double otherwise) {
-    if (kind_ != TokenKind::atom) return otherwise;
-    const double value = read_decimal(token()).value_or(0);
-    next();
-    return value;
-}
-
 std::optional<double> Cursor::take_optional_number() {
     if (kind_ != TokenKind::atom) return std::nullopt;
-    const auto value = read_decimal(token());
-    if (value) next();
-    return value;
+    double value;
+    if (take_short_number(value)) return value;
+    const auto read = read_decimal(token());
+    if (read) next();
+    return read;
 }
 
 bool Cursor::take_yes_no(bool otherwise) {
@@ -109,9 +75,9 @@ bool Cursor::take_yes_no(bool otherwise) {
     return yes;
 }
 
-bool Cursor::leave() {
+bool Cursor::leave_nested() {
     std::size_t depth = 0;
-    for (;;) {
+    for (;; next()) {
         switch (kind_) {
         case TokenKind::open:
             ++depth;
@@ -128,14 +94,7 @@ bool Cursor::leave() {
         default:
             break;
         }
-        next();
     }
-}
-
-void Cursor::skip_list() {
-    if (kind_ != TokenKind::open) return;
-    next();
-    leave();
 }
 
 std::size_t line_of(std::string_view text, std::size_t offset) {

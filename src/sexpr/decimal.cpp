@@ -17,7 +17,7 @@ std::optional<double> short_decimal(const char* p, const char* end, bool& done) 
                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     done = true;
     const bool negative = *p == '-';
-    p += negative || *p == '+';
+    p += negative;
     std::uint64_t mantissa = 0;
     const char* const digits_start = p;
     for (; p < end && is_digit(*p); ++p) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
@@ -46,7 +46,8 @@ bool is_plain_decimal(std::string_view text) {
         if (is_digit(c)) digit = true;
         else if (c == '.' && !point && !exponent) point = true;
         else if ((c == 'e' || c == 'E') && digit && !exponent) exponent = true, digit = false;
-        else if ((c == '-' || c == '+') && (i == 0 || text[i - 1] == 'e' || text[i - 1] == 'E')) continue;
+        else if ((c == '-' && i == 0) || ((c == '-' || c == '+') && i > 0 && (text[i - 1] == 'e' || text[i - 1] == 'E')))
+            continue;
         else return false;
     }
     return digit;
@@ -59,7 +60,6 @@ std::optional<double> read_decimal(std::string_view text) {
     bool done = false;
     if (auto quick = short_decimal(text.data(), text.data() + text.size(), done); quick || done) return quick;
     if (!is_plain_decimal(text)) return std::nullopt;
-    if (text.front() == '+') text.remove_prefix(1);
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;

@@ -8,7 +8,6 @@
 // was left out and whose ")" closes it: (curved_edges no)filter_ratio 0.9).
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -20,19 +19,13 @@ namespace lumo {
 
 enum class Need : std::uint8_t { optional, required, flag };
 
-// A keyword with its length and first eight bytes in one number, so that a
-// token is compared with it in one or two steps.
+// A keyword with its head (keyword_head), so that a token is compared with
+// it in one or two steps.
 struct Keyword {
     std::string_view name;
     std::uint64_t head = 0;
 
-    consteval Keyword(const char* text) : name(text), head(head_of(name.data(), name.size())) {}
-
-    static constexpr std::uint64_t head_of(const char* p, std::size_t n) {
-        std::uint64_t head = n;  // the length in the lowest byte; no keyword is 256 bytes long
-        for (std::size_t i = 0; i < n && i < 7; ++i) head |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * (i + 1));
-        return head;
-    }
+    consteval Keyword(const char* text) : name(text), head(keyword_head(name)) {}
 };
 
 // One line of a table: the keyword, what reads the child's arguments (the
@@ -47,33 +40,15 @@ struct Field {
 template <class In, class Item, std::size_t N>
 struct FieldTable {
     std::array<Field<In, Item>, N> fields;
+    std::uint64_t required = 0;  // the fields the item needs, one bit each in table order
 
-    // The line of `word`, or nothing.
-    const Field<In, Item>* find(std::string_view word) const {
-        const std::uint64_t head = head_of(word);
+    // The line of the keyword `word`, whose keyword_head is `head`, or nothing.
+    const Field<In, Item>* find(std::uint64_t head, std::string_view word) const {
         for (const auto& field : fields)
             if (field.keyword.head == head && (word.size() <= 7 || field.keyword.name == word)) return &field;
         return nullptr;
     }
-
-    // The fields the item needs, one bit each in table order.
-    std::uint64_t required() const {
-        std::uint64_t mask = 0;
-        for (std::size_t i = 0; i < N; ++i)
-            if (fields[i].need == Need::required) mask |= std::uint64_t{1} << i;
-        return mask;
-    }
-
-private:
-    static std::uint64_t head_of(std::string_view word) {
-        if (word.size() > 255) return 0;
-        if (word.size() >= 7) {
-            std::uint64_t bytes = 0;
-            std::memcpy(&bytes, word.data(), 7);
-            return (bytes << 8) | word.size();  // little-endian: the first byte lands in the second lowest
-        }
-        return Keyword::head_of(word.data(), word.size());
-    }
+    const Field<In, Item>* find(std::string_view word) const { return find(keyword_head(word), word); }
 };
 
 // Reads the children of the list the cursor is in into `item`, up to its
@@ -82,17 +57,16 @@ private:
 // ended first or a required field was missing.
 template <class In, class Item, std::size_t N>
 bool read_fields(In& in, const FieldTable<In, Item, N>& table, Item& item) {
-    static_assert(N <= 64);
     std::uint64_t seen = 0;
     for (;;) {
         switch (in.kind()) {
         case TokenKind::close:
-            return (seen & table.required()) == table.required();
+            return (seen & table.required) == table.required;
         case TokenKind::end:
             return false;
         case TokenKind::open: {
             in.next();
-            const auto* field = in.kind() == TokenKind::atom ? table.find(in.token()) : nullptr;
+            const auto* field = in.kind() == TokenKind::atom ? table.find(in.token_head(), in.token()) : nullptr;
             if (field) {
                 in.next();
                 field->read(in, item);
@@ -102,7 +76,7 @@ bool read_fields(In& in, const FieldTable<In, Item, N>& table, Item& item) {
             break;
         }
         case TokenKind::atom: {
-            const auto* field = table.find(in.token());
+            const auto* field = table.find(in.token_head(), in.token());
             in.next();
             if (!field) break;  // a word KiCad would not know here
             field->read(in, item);
@@ -120,8 +94,12 @@ bool read_fields(In& in, const FieldTable<In, Item, N>& table, Item& item) {
 // A table's lines from a list of them: fields<In, Item>({{"at", …}, {"size", …}}).
 template <class In, class Item, std::size_t N>
 consteval FieldTable<In, Item, N> fields(const Field<In, Item> (&lines)[N]) {
+    static_assert(N <= 64);
+    std::uint64_t required = 0;
+    for (std::size_t i = 0; i < N; ++i)
+        if (lines[i].need == Need::required) required |= std::uint64_t{1} << i;
     return [&]<std::size_t... I>(std::index_sequence<I...>) {
-        return FieldTable<In, Item, N>{{lines[I]...}};
+        return FieldTable<In, Item, N>{{lines[I]...}, required};
     }(std::make_index_sequence<N>());
 }
 

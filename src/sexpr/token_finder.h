@@ -1,15 +1,21 @@
 #pragma once
 // The structural pass over KiCad's S-expression text: where each token
-// begins. A token is "(", ")", a quoted string (from its opening quote; a
-// backslash escapes the character after it, so nothing inside, an escaped
-// quote included, counts as structure) or a bare atom (a run of bytes that
-// are neither white space, parentheses nor quotes). Bytes up to 0x20 are
-// white space. The text is looked at 64 bytes at a time: for each block a
-// bit mask per class of byte, then the tokens' first bytes by bit
-// arithmetic on the masks, so that ordinary bytes cost no branch.
+// begins, as KiCad's lexer cuts the text. A token is "(", ")", a quoted
+// string (from its opening quote; a backslash escapes the byte after it, so
+// nothing inside, an escaped quote included, counts as structure) or a bare
+// atom (a run of bytes that are neither white space nor parentheses; a quote
+// inside one belongs to it). A line whose first byte that is not white space
+// is "#" is a comment. Bytes up to 0x20 are white space.
+//
+// The text is looked at 64 bytes at a time: for each block a bit mask per
+// class of byte, then the tokens' first bytes by bit arithmetic on the
+// masks, so that ordinary bytes cost no branch. A block where that
+// arithmetic cannot be sure (a quote inside an atom, what may be a comment)
+// is read byte by byte instead, by the same steps that define the tokens.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace lumo {
 
@@ -19,17 +25,34 @@ struct BlockMasks {
     std::uint64_t paren = 0;      // "(" and ")"
     std::uint64_t quote = 0;      // '"'
     std::uint64_t backslash = 0;  // '\'
-    std::uint64_t nul = 0;        // 0x00
+    std::uint64_t hash = 0;       // '#'
 };
 
-// The masks of the 64 bytes at `block`, with the machine's vector
-// instructions where it has them.
+// The masks of the 64 bytes at `block`, with the machine's widest vector
+// instructions (AVX2 where the processor has them, else SSE2).
 BlockMasks block_masks(const char* block);
-// The same, a byte at a time: what block_masks must give.
+#if defined(__x86_64__)
+BlockMasks block_masks_sse2(const char* block);
+#endif
+// The same, a byte at a time: what the others must give.
 BlockMasks block_masks_bytewise(const char* block);
 
+// Where the tokens are at the end of what has been read.
+struct TokenState {
+    bool in_string = false;
+    bool in_atom = false;
+    bool escaped = false;     // inside a string, the next byte is escaped
+    bool in_comment = false;  // on a comment line
+};
+
+// The tokens of text[from, to), read a byte at a time from `state`: the
+// steps that define the tokens. Appends their offsets to `out` (which has
+// room for to - from more) and returns how many.
+std::size_t find_tokens_bytewise(std::string_view text, std::size_t from, std::size_t to, TokenState& state,
+                                 std::uint32_t* out);
+
 // Finds the tokens of `text` from `from` on, a stretch at a time. `from`
-// must not lie inside a quoted string or a bare atom.
+// must be where a token begins, or the text's start.
 class TokenFinder {
 public:
     static constexpr std::size_t kMaxPerBlock = 64;
@@ -37,26 +60,21 @@ public:
     TokenFinder(std::string_view text, std::size_t from);
 
     // Writes the offsets of the tokens of the next blocks to `out`, which
-    // has room for `room` (at least kMaxPerBlock), and returns how many.
+    // has room for `room` (at least kMaxPerBlock + 1), and returns how many.
     // After the last token comes one more offset, the text's size, which
     // marks the end; after that, nothing.
     std::size_t find(std::uint32_t* out, std::size_t room);
 
-    // Whether a NUL byte has been passed.
-    bool saw_nul() const { return nul_ != 0; }
-
 private:
-    // The tokens of the block of 64 bytes at `block` (the text's bytes from
-    // `offset` on), written to `out`: how many.
-    std::size_t find_in_block(const char* block, std::uint32_t offset, std::uint32_t* out);
+    // The tokens of the 64 bytes at text[at, at + 64), whose masks are `m`.
+    std::size_t find_in_block(const BlockMasks& m, std::size_t at, std::uint32_t* out);
 
     std::string_view text_;
     std::size_t at_;
     bool done_ = false;
-    std::uint64_t in_string_ = 0;  // all ones while the last block ended inside a quoted string
-    std::uint64_t in_atom_ = 0;    // 1 when the last block ended inside a bare atom
-    std::uint64_t escaped_ = 0;    // 1 when the last block's last byte escapes the next one
-    std::uint64_t nul_ = 0;
+    TokenState state_;
+    std::uint64_t escape_carry_ = 0;  // 1 when the last block ends in a backslash that escapes the next byte
+    std::uint64_t plain_carry_ = 0;   // 1 when the last block's last byte is part of an atom
 };
 
 }  // namespace lumo
