@@ -5,8 +5,12 @@
 
 Runs only with the Python that has KiCad's `pcbnew` module (Debian's
 /usr/bin/python3 with the `kicad` package). Exit status 0 with the facts;
-3 when pcbnew cannot read the board (the reason on standard error); 4 when
-there is no pcbnew module.
+3 when the board's format is newer than this KiCad's or pcbnew gives no
+board (the reason on standard error); 4 when there is no pcbnew module. A
+file KiCad's parser rejects (unbalanced, not a board) ends the process by
+SIGABRT: the module lets the parser's exception through, and the C++
+runtime names it on standard error ("terminate called after throwing an
+instance of 'PARSE_ERROR'").
 
 Lengths and positions are integers in nanometres, KiCad's own unit, so no
 rounding happens here. Layers carry KiCad's canonical names, the ones its
