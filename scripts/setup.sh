@@ -3,7 +3,8 @@
 # Release mode into build/, one line per step.
 #
 #   scripts/setup.sh program   the program alone: its libraries and its target
-#   scripts/setup.sh all       also the tests, benchmarks, browser tools and KiCad 9,
+#   scripts/setup.sh all       also the tests, benchmarks, browser tools, KiCad 9 with its demos
+#                              and KiCad 6.0.11's demos (in a cache folder),
 #                              the tests again under ASan and UBSan in build-asan/,
 #                              the tests of threaded work under TSan in build-tsan/,
 #                              and the libFuzzer targets (clang) in build-fuzz/
@@ -45,20 +46,48 @@ main_archive() {
   awk '$1 == "deb" && $3 ~ /^bookworm$/ { print $2; exit }' /etc/apt/sources.list 2>/dev/null | grep .
 }
 
-# KiCad 9's kicad-cli for the tests that compare with KiCad's own plot:
-# Debian 12 has it in bookworm-backports. Recommended packages (footprint,
-# symbol and 3D libraries, gigabytes) are not needed to plot a board.
+# KiCad 9 and its demo projects, from Debian 12's bookworm-backports:
+# kicad-cli and the pcbnew Python module for the tests that compare with
+# KiCad's own plot and reading. Recommended packages (footprint, symbol and
+# 3D libraries, gigabytes) are not needed.
+kicad_9_installed() {
+  command -v kicad-cli >/dev/null && kicad-cli version 2>/dev/null | grep -qE '^(9|[1-9][0-9])\.' &&
+    dpkg-query -W -f='${Version}' kicad-demos 2>/dev/null | grep -qE '^(9|[1-9][0-9])\.'
+}
+
 install_kicad() {
-  if command -v kicad-cli >/dev/null && kicad-cli version 2>/dev/null | grep -qE '^(9|[1-9][0-9])\.'; then return; fi
+  if kicad_9_installed; then return; fi
   local list=/etc/apt/sources.list.d/lumo-backports.list archive
   if ! grep -rqs "bookworm-backports" /etc/apt/sources.list /etc/apt/sources.list.d/; then
     archive=$(main_archive) || { step "no Debian archive found in the apt sources for KiCad"; exit 1; }
     echo "deb $archive bookworm-backports main" >"$list"
   fi
-  step "installing KiCad 9 from bookworm-backports (several minutes on a fresh machine)"
+  step "installing KiCad 9 and its demos from bookworm-backports (several minutes on a fresh machine)"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq --no-install-recommends -t bookworm-backports kicad >/dev/null
+  apt-get install -y -qq --no-install-recommends -t bookworm-backports kicad kicad-demos >/dev/null
+}
+
+# KiCad 6.0.11's demo projects (Debian 12's own kicad-demos), whose boards
+# are in KiCad 5 and early KiCad 6 formats, unpacked into a cache folder
+# outside the project, where the agreement test finds them
+# (LUMO_KICAD6_DEMOS in tests/CMakeLists.txt).
+kicad6_demos=${XDG_CACHE_HOME:-$HOME/.cache}/lumo-layout-viewer/kicad-demos-6.0.11
+fetch_kicad6_demos() {
+  [[ -d $kicad6_demos/usr/share/kicad/demos ]] && return
+  step "fetching KiCad 6.0.11's demo projects into $kicad6_demos"
+  local download
+  download=$(mktemp -d)
+  chmod 0755 "$download"  # apt's download user writes there
+  if ! (cd "$download" && apt-get download -qq kicad-demos=6.0.11+dfsg-1 2>/dev/null); then
+    apt-get update -qq
+    (cd "$download" && apt-get download -qq kicad-demos=6.0.11+dfsg-1)
+  fi
+  rm -rf "$kicad6_demos.partial"
+  mkdir -p "$kicad6_demos.partial"
+  dpkg-deb -x "$download"/kicad-demos_*.deb "$kicad6_demos.partial"
+  mv "$kicad6_demos.partial" "$kicad6_demos"
+  rm -rf "$download"
 }
 
 case $scope in
@@ -76,6 +105,7 @@ case $scope in
     command -v npm >/dev/null || packages+=(npm)
     install_missing "${packages[@]}"
     install_kicad
+    fetch_kicad6_demos
     # playwright-core from the committed lock file; it drives the chromium above
     # and never downloads a browser of its own.
     if ! cmp -s package-lock.json node_modules/.lumo-installed-lock 2>/dev/null; then
@@ -84,7 +114,8 @@ case $scope in
       cp package-lock.json node_modules/.lumo-installed-lock
     fi
     step "configuring build/ (program, tests and benchmarks)"
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DLUMO_BUILD_TESTS=ON -DLUMO_BUILD_BENCH=ON
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DLUMO_BUILD_TESTS=ON -DLUMO_BUILD_BENCH=ON \
+      -DLUMO_KICAD6_DEMOS="$kicad6_demos"
     step "building everything"
     cmake --build build -j"$(nproc)"
     step "configuring build-asan/ (the tests under AddressSanitizer and UndefinedBehaviorSanitizer)"
