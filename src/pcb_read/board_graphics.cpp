@@ -41,7 +41,7 @@ void read_gr_circle(BoardIn& in, BoardPiece& piece) { read_graphic(in, piece, Bo
 void read_gr_text(BoardIn& in, BoardPiece& piece) {
     std::string text = in.take_text();
     TextFields t;
-    if (!read_text_fields(in, t) || t.hidden || text.empty()) return;
+    if (!read_text_fields(in, t) || text.empty()) return;  // KiCad shows every board text, "hide" or not
     const bool silk = t.layer.find("SilkS") != std::string::npos;
     if (!silk && !t.layer.ends_with(".Cu")) return;
     auto placed = placed_text(std::move(t), std::move(text), {});

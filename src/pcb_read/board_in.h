@@ -34,9 +34,8 @@ struct BoardIn : Cursor {
     PieceNets nets;
 };
 
-// Decodes KiCad's brace escapes in names ({slash}, {backslash}, {colon},
-// {dblquote}, {lt}, {gt}, {tab}), one escape after the other.
-std::string unescape_net_name(std::string_view name);
+// Whether `layer` is one of KiCad's copper layers: F.Cu, B.Cu, In1.Cu to In30.Cu.
+bool is_copper_layer(std::string_view layer);
 
 // A net's number as written: a whole number an unsigned 32-bit number
 // holds, else 0.

@@ -16,9 +16,9 @@ namespace lumo {
 
 /* (segment (start 1 2) (end 3 4) (width 0.25) (layer "F.Cu") (net 5)) */
 struct Track {
-    std::string layer;  // empty when the item has none
+    std::string layer;  // a copper layer, empty when the item names none
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    double width = 0.15;
+    double width = 0.2;  // KiCad's without one
     std::uint32_t net = 0;
 };
 
@@ -34,7 +34,7 @@ struct Via {
 struct TrackArc {
     std::string path;
     std::string layer;
-    double width = 0.15;
+    double width = 0.2;
     std::uint32_t net = 0;
 };
 
@@ -128,6 +128,7 @@ struct Zone {
     std::uint32_t net = 0;
     std::vector<std::string> layers;  // (layer …) or (layers …), as written
     std::size_t fill_count = 0;       // its outlines in zone_fills
+    bool rule_area = false;           // a keepout or placement area, no copper
 };
 
 struct BoardModel {

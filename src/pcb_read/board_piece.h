@@ -8,6 +8,7 @@
 
 #include "pcb_read/board_in.h"
 #include "pcb_read/board_model.h"
+#include "pcb_read/text_variables.h"
 
 namespace lumo {
 
@@ -20,6 +21,7 @@ inline constexpr std::size_t kBoardKinds = 10;
 struct BoardPiece {
     std::array<BoardModel, kBoardKinds> own;  // the board's own items, kind by kind
     BoardModel parts;                         // the footprints' items, footprint by footprint
+    TextVariables variables;                  // the board's properties and title block, for texts
 
     BoardModel& of(BoardKind kind) { return own[static_cast<std::size_t>(kind)]; }
 };

@@ -9,6 +9,7 @@
 
 #include "common/beside.h"
 #include "pcb_read/board_piece.h"
+#include "sexpr/kicad_names.h"
 
 namespace lumo {
 namespace {
@@ -17,8 +18,38 @@ namespace {
 void read_net_declaration(BoardIn& in, BoardPiece&) {
     const auto number = in.take_optional_number();
     if (!number || (in.kind() != TokenKind::atom && in.kind() != TokenKind::string)) return;
-    in.nets.declared.emplace_back(net_number(*number), unescape_net_name(in.take_text()));
+    in.nets.declared.emplace_back(net_number(*number), unescape_kicad_name(in.take_text()));
 }
+
+/* (property "VERSION" "1.2"): a text variable of the board */
+void read_board_property(BoardIn& in, BoardPiece& piece) {
+    std::string name = in.take_text();
+    if (!name.empty()) piece.variables.emplace_back(std::move(name), in.take_text());
+}
+
+template <const char* Name>
+void title_variable(BoardIn& in, BoardPiece& piece) {
+    piece.variables.emplace_back(Name, in.take_text());
+}
+
+/* (comment 1 "first") */
+void title_comment(BoardIn& in, BoardPiece& piece) {
+    const double n = in.take_number();
+    if (n >= 1 && n <= 9) piece.variables.emplace_back("COMMENT" + std::to_string(static_cast<int>(n)), in.take_text());
+}
+
+constexpr char kTitle[] = "TITLE", kIssueDate[] = "ISSUE_DATE", kRevision[] = "REVISION", kCompany[] = "COMPANY";
+
+/* (title_block (title "x") (date "2024-01-01") (rev "A") (company "c") (comment 1 "first")) */
+constexpr auto kTitleBlock = fields<BoardIn, BoardPiece>({
+    {"title", title_variable<kTitle>},
+    {"date", title_variable<kIssueDate>},
+    {"rev", title_variable<kRevision>},
+    {"company", title_variable<kCompany>},
+    {"comment", title_comment},
+});
+
+void read_title_block(BoardIn& in, BoardPiece& piece) { read_fields(in, kTitleBlock, piece); }
 
 // The board's own children by keyword, the usual ones first.
 constexpr auto kBoard = fields<BoardIn, BoardPiece>({
@@ -35,6 +66,8 @@ constexpr auto kBoard = fields<BoardIn, BoardPiece>({
     {"gr_circle", read_gr_circle},
     {"gr_text", read_gr_text},
     {"module", read_footprint},  // KiCad 5
+    {"title_block", read_title_block},
+    {"property", read_board_property},
 });
 
 // How the reading of a piece of the text came to its end.
@@ -212,6 +245,19 @@ void join_nets(std::vector<PieceRead>& pieces, BoardModel& model) {
     }
 }
 
+// The board's variables in its texts (what footprints name was resolved with them).
+void expand_board_variables(std::vector<PieceRead>& pieces, BoardModel& model) {
+    TextVariables variables{{"LAYER", ""}};
+    for (PieceRead& piece : pieces)
+        variables.insert(variables.end(), piece.piece.variables.begin(), piece.piece.variables.end());
+    for (auto* texts : {&model.silk_texts, &model.copper_texts})
+        for (BoardText& text : *texts) {
+            if (text.text.find("${") == std::string::npos && text.text.find('%') == std::string::npos) continue;
+            variables.front().second = text.layer;
+            text.text = expand_variables(text.text, variables);
+        }
+}
+
 }  // namespace
 
 Status check_board_head(std::string_view text) {
@@ -239,6 +285,7 @@ Result<BoardRead> read_board(std::string_view text) {
     for (std::size_t kind = 0; kind < kBoardKinds; ++kind)
         for (PieceRead& piece : pieces) append_model(model, piece.piece.own[kind]);
     for (PieceRead& piece : pieces) append_model(model, piece.piece.parts);
+    expand_board_variables(pieces, model);
 
     const PieceRead& last = pieces.back();
     if (last.cut_item != 0)

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/ascii.h"
-#include "common/replace_all.h"
+#include "pcb_read/text_variables.h"
 #include "pcb_read/board_piece.h"
 #include "pcb_read/graphic_routing.h"
 #include "pcb_read/pad_reader.h"
@@ -31,6 +31,7 @@ struct FootprintFields {
     double angle = 0;
     std::string layer;
     Component component;
+    TextVariables properties;               // every property, for the texts' variables
     std::string text_reference, text_value;  // fp_text reference and value, when no property names them
     std::vector<std::pair<ShapeKind, GraphicFields>> graphics;
     std::vector<FootprintText> texts;
@@ -61,6 +62,7 @@ void read_property(BoardIn& in, FootprintFields& f) {
     FootprintText text{true, in.take_text(), {}};
     if (!read_text_fields(in, text.fields) || name.empty()) return;
     set_part_field(f.component, name, text.text);
+    f.properties.emplace_back(name, text.text);
     if (name == "Reference" || name == "Value") f.texts.push_back(std::move(text));
 }
 
@@ -110,6 +112,20 @@ struct Placed {
     long version = 0;
 };
 
+// What a footprint's texts may name: ${LAYER} (each text's own), ${REFERENCE}, ${VALUE}, the
+// library and name of the footprint, and every property by its name.
+TextVariables footprint_variables(const FootprintFields& f) {
+    const Component& c = f.component;
+    const std::size_t colon = f.lib_id.find(':');
+    TextVariables variables{{"LAYER", ""},
+                            {"REFERENCE", c.reference},
+                            {"VALUE", c.value},
+                            {"FOOTPRINT_LIBRARY", colon == std::string::npos ? "" : f.lib_id.substr(0, colon)},
+                            {"FOOTPRINT_NAME", colon == std::string::npos ? f.lib_id : f.lib_id.substr(colon + 1)}};
+    variables.insert(variables.end(), f.properties.begin(), f.properties.end());
+    return variables;
+}
+
 // The strokes, lines first, then rectangles, polygons, circles and arcs.
 void add_graphics(const Placed& p, FootprintFields& f) {
     for (const ShapeKind kind : {ShapeKind::line, ShapeKind::rect, ShapeKind::poly, ShapeKind::circle, ShapeKind::arc})
@@ -129,11 +145,13 @@ void add_graphics(const Placed& p, FootprintFields& f) {
 
 // The visible silkscreen texts, fp_text first, then the properties.
 void add_texts(const Placed& p, FootprintFields& f) {
+    TextVariables variables = footprint_variables(f);
     for (const bool property : {false, true})
         for (FootprintText& text : f.texts) {
             if (text.property != property || text.fields.hidden) continue;
             if (text.fields.layer.find("SilkS") == std::string::npos) continue;
-            replace_all(text.text, "${REFERENCE}", f.component.reference);
+            variables.front().second = text.fields.layer;
+            text.text = expand_variables(text.text, variables);
             if (is_blank(text.text)) continue;
             auto placed = placed_text(std::move(text.fields), std::move(text.text), {p.at, true, false});
             if (placed) p.model.silk_texts.push_back(std::move(*placed));
@@ -163,8 +181,8 @@ void read_footprint(BoardIn& in, BoardPiece& piece) {
     Component& c = f.component;
     if (c.reference.empty()) c.reference = std::move(f.text_reference);
     if (c.value.empty()) c.value = std::move(f.text_value);
-    if (c.footprint.empty()) c.footprint = std::move(f.lib_id);
-    const Placed p{piece.parts, {*f.at, f.angle}, f.layer.starts_with("B."), in.version};
+    if (c.footprint.empty()) c.footprint = f.lib_id;
+    const Placed p{piece.parts, {*f.at, f.angle}, f.layer == "B.Cu", in.version};
     c.side = p.back ? "bottom" : "top";
     c.x = f.at->x;
     c.y = f.at->y;

@@ -25,14 +25,12 @@ void read_at(BoardIn& in, PadFields& p) {
     p.pad.x = in.take_number();
     p.pad.y = in.take_number();
     p.pad.rotation = in.take_optional_number().value_or(0);
-    p.placed = true;
 }
 
 /* (size 0.9 1) */
 void read_size(BoardIn& in, PadFields& p) {
     p.pad.width = in.take_number();
     p.pad.height = in.take_number();
-    p.sized = true;
 }
 
 /* (offset 0.1 0) inside a drill */
@@ -66,15 +64,18 @@ constexpr CopperWord kCopperWords[] = {
     {"B.Cu", false, true},
 };
 
-/* (layers "*.Cu" "*.Mask"): for now whether it has copper on the front and on the back */
+/* (layers "*.Cu" "*.Mask"): whether it has copper on the front and on the back, or on any layer */
 void read_layers(BoardIn& in, PadFields& p) {
     bool front = false, back = false;
-    for (; in.kind() == TokenKind::atom || in.kind() == TokenKind::string; in.next())
+    for (; in.kind() == TokenKind::atom || in.kind() == TokenKind::string; in.next()) {
+        const std::string_view layer = in.raw();
+        p.copper = p.copper || layer.ends_with(".Cu");
         for (const CopperWord& copper : kCopperWords)
-            if (in.raw() == copper.word) {
+            if (layer == copper.word) {
                 front = front || copper.front;
                 back = back || copper.back;
             }
+    }
     p.pad.on_front = front;
     p.pad.on_back = back;
 }
@@ -168,11 +169,12 @@ void place_sides(Pad& pad, char footprint_side) {
 
 bool read_pad_fields(BoardIn& in, PadFields& p) {
     Pad& pad = p.pad;
+    pad.width = pad.height = 1.524;
     if (in.kind() == TokenKind::atom || in.kind() == TokenKind::string) {
         in.take_text(pad.number);
         p.headed = take_name(in, kPadTypeNames, pad.pad_type) && take_name(in, kPadShapeNames, pad.shape);
     }
-    return read_fields(in, kPad, p) && p.headed && p.placed && p.sized;
+    return read_fields(in, kPad, p) && p.headed;
 }
 
 Pad placed_pad(PadFields&& p, const PadOwner& owner, long version) {
@@ -187,6 +189,9 @@ Pad placed_pad(PadFields&& p, const PadOwner& owner, long version) {
     }
     if (pad.shape != PadShape::trapezoid) pad.delta_x = pad.delta_y = 0;
     if (pad.shape != PadShape::custom) pad.anchor = PadAnchor::circle;
+    if (pad.pad_type == PadType::thru_hole) p.copper = pad.on_front = pad.on_back = true;
+    if (pad.pad_type == PadType::smd || pad.pad_type == PadType::connect) pad.drill = pad.drill_height = 0;
+    if (pad.pad_type == PadType::np_thru_hole || !p.copper) pad.number.clear();
     place_sides(pad, owner.side);
     if (is_bare_hole(pad)) pad.on_front = pad.on_back = pad.outer_copper = false;
     if (pad.shape == PadShape::custom) {

@@ -16,13 +16,14 @@ namespace lumo {
 // its custom shape's primitives not yet drawn.
 struct PadFields {
     Pad pad;
-    bool placed = false, sized = false, headed = false;  // the fields a pad needs
+    bool headed = false;  // its number, type and shape were there, which a pad needs
+    bool copper = false;  // it names a copper layer
     std::vector<std::pair<ShapeKind, GraphicFields>> primitives;
 };
 
 // Reads the pad the cursor is in (after its keyword) up to its ")":
-// whether it came and the pad has its head (number, type and shape), its
-// position and its size.
+// whether it came and the pad has its head. Without a size the pad is
+// KiCad's 1.524 mm square.
 bool read_pad_fields(BoardIn& in, PadFields& p);
 
 // What a pad takes from the footprint it belongs to.
@@ -38,8 +39,10 @@ struct PadOwner {
 // outer copper (inner layers, paste or mask only) stays on the footprint's
 // side, so that every pad can still be seen, and is marked so that the
 // drawings put it beneath the pads with copper (a paste aperture must not
-// hide the pad it lies on). An unplated hole that covers its pad has no
-// copper at all, as in KiCad: on neither side, its own side the footprint's.
+// hide the pad it lies on). As in KiCad, a plated hole has copper on every
+// layer, an SMD pad has no hole, an unplated hole or a pad without copper
+// (paste or mask only) has no number, and an unplated hole that covers its
+// pad has no copper at all: on neither side, its own side the footprint's.
 Pad placed_pad(PadFields&& p, const PadOwner& owner, long version);
 
 }  // namespace lumo

@@ -16,11 +16,12 @@ double upright(double angle) {
     return a;
 }
 
-/* (at 10 5 90); KiCad 7 may add "unlocked" after the numbers */
+/* (at 10 5 90), before KiCad 8 (at 10 5 90 unlocked) */
 void read_at(BoardIn& in, TextFields& t) {
     const double x = in.take_number();
     t.at = Point{x, in.take_number()};
     t.angle = in.take_optional_number().value_or(0);
+    if (in.kind() == TokenKind::atom && in.token() == "unlocked") t.unlocked = true;
 }
 
 /* (size 1 1) */
@@ -61,6 +62,7 @@ constexpr auto kText = fields<BoardIn, TextFields>({
     {"layer", read_layer},
     {"effects", read_effects},
     {"hide", flag_into<&TextFields::hidden>, Need::flag},
+    {"unlocked", flag_into<&TextFields::unlocked>, Need::flag},
 });
 
 const char* anchor_of(const TextFields& t) {
@@ -84,7 +86,7 @@ std::optional<BoardText> placed_text(TextFields&& t, std::string text, const Tex
         .anchor = placement.justify ? anchor_of(t) : "middle",
         .x = anchor.x,
         .y = anchor.y,
-        .angle = placement.keep_upright ? upright(t.angle) : t.angle,
+        .angle = placement.keep_upright && !t.unlocked ? upright(t.angle) : t.angle,
         .height = t.height,
         .width = t.width,
         .thickness = t.thickness,

@@ -19,6 +19,7 @@ struct TextFields {
     double height = 1.0, width = 1.0;  // (size h w)
     double thickness = 0;              // 0 when the file gives none
     bool bold = false, hidden = false;
+    bool unlocked = false;  // (at x y a unlocked), (unlocked yes): a footprint text not kept upright
     char justify = 'c';                // 'l' for left, 'r' for right, else 'c'
 };
 

@@ -13,14 +13,14 @@ namespace {
 constexpr auto kSegment = fields<BoardIn, Track>({
     {"start", pair_into<&Track::x1, &Track::y1>, Need::required},
     {"end", pair_into<&Track::x2, &Track::y2>, Need::required},
-    {"width", number_into<&Track::width>},  // 0.15 without
+    {"width", number_into<&Track::width>},  // 0.2 without
     {"layer", text_into<&Track::layer>},
     {"net", net_into<&Track::net>},
 });
 
 struct ArcFields {
     Point start, mid, end;
-    double width = 0.15;
+    double width = 0.2;
     std::string layer;
     std::uint32_t net = 0;
 };
@@ -30,7 +30,7 @@ constexpr auto kArc = fields<BoardIn, ArcFields>({
     {"start", point_into<&ArcFields::start>, Need::required},
     {"mid", point_into<&ArcFields::mid>, Need::required},
     {"end", point_into<&ArcFields::end>, Need::required},
-    {"width", number_into<&ArcFields::width>},  // 0.15 without
+    {"width", number_into<&ArcFields::width>},  // 0.2 without
     {"layer", text_into<&ArcFields::layer>},
     {"net", net_into<&ArcFields::net>},
 });
@@ -44,17 +44,20 @@ constexpr auto kVia = fields<BoardIn, Via>({
     {"teardrops", read_unused<kTeardrops>},
 });
 
+// KiCad keeps tracks on copper layers only.
+bool on_copper(const std::string& layer) { return layer.empty() || is_copper_layer(layer); }
+
 }  // namespace
 
 void read_segment(BoardIn& in, BoardPiece& piece) {
     auto& tracks = piece.of(BoardKind::segment).tracks;
     Track& track = tracks.emplace_back();
-    if (!read_fields(in, kSegment, track)) tracks.pop_back();
+    if (!read_fields(in, kSegment, track) || !on_copper(track.layer)) tracks.pop_back();
 }
 
 void read_track_arc(BoardIn& in, BoardPiece& piece) {
     ArcFields a;
-    if (!read_fields(in, kArc, a)) return;
+    if (!read_fields(in, kArc, a) || !on_copper(a.layer)) return;
     piece.of(BoardKind::arc).track_arcs.push_back(
         TrackArc{arc_path(a.start, a.mid, a.end), std::move(a.layer), a.width, a.net});
 }

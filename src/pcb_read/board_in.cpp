@@ -1,25 +1,17 @@
-#include <array>
 #include <utility>
 
-#include "common/replace_all.h"
 #include "pcb_read/board_in.h"
+#include "sexpr/kicad_names.h"
 
 namespace lumo {
 
-std::string unescape_net_name(std::string_view name) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kEscapes{{
-        {"{slash}", "/"},
-        {"{backslash}", "\\"},
-        {"{colon}", ":"},
-        {"{dblquote}", "\""},
-        {"{lt}", "<"},
-        {"{gt}", ">"},
-        {"{tab}", " "},
-    }};
-    std::string out(name);
-    if (out.find('{') == std::string::npos) return out;
-    for (const auto& [from, to] : kEscapes) replace_all(out, from, to);
-    return out;
+bool is_copper_layer(std::string_view layer) {
+    if (layer == "F.Cu" || layer == "B.Cu") return true;
+    if (!layer.starts_with("In") || !layer.ends_with(".Cu")) return false;
+    const std::string_view digits = layer.substr(2, layer.size() - 5);
+    int inner = 0;
+    for (const char c : digits) inner = c >= '0' && c <= '9' && inner < 100 ? inner * 10 + (c - '0') : 100;
+    return !digits.empty() && digits.front() != '0' && inner >= 1 && inner <= 30;
 }
 
 std::uint32_t net_number(double n) {
@@ -31,7 +23,7 @@ std::uint32_t take_net(BoardIn& in) {
     if (const auto number = in.take_optional_number()) return net_number(*number);
     if (in.kind() != TokenKind::atom && in.kind() != TokenKind::string) return 0;
     PieceNets& nets = in.nets;
-    std::string name = unescape_net_name(in.take_text());
+    std::string name = unescape_kicad_name(in.take_text());
     const auto [found, added] = nets.by_name.try_emplace(name, kNamedNet | static_cast<std::uint32_t>(nets.names.size()));
     if (added) nets.names.push_back(std::move(name));
     return found->second;
