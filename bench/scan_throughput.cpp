@@ -1,4 +1,4 @@
-// Times scan_board on each board file given and prints its throughput.
+// Times read_board on each board file given and prints its throughput.
 //
 //   scan_throughput FILE...
 #include <algorithm>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/file_io.h"
-#include "pcb_read/board_scanner.h"
+#include "pcb_read/board_reader.h"
 
 int main(int argc, char** argv) {
     using clock = std::chrono::steady_clock;
@@ -23,8 +23,13 @@ int main(int argc, char** argv) {
         const auto start = clock::now();
         while (seconds.size() < 3 || (clock::now() - start < std::chrono::seconds(2) && seconds.size() < 50)) {
             const auto t0 = clock::now();
-            const lumo::BoardModel model = lumo::scan_board(text.value());
+            const auto read = lumo::read_board(text.value());
             seconds.push_back(std::chrono::duration<double>(clock::now() - t0).count());
+            if (!read.ok()) {
+                std::fprintf(stderr, "%s: %s\n", argv[a], read.error().message.c_str());
+                return 1;
+            }
+            const lumo::BoardModel& model = read.value().model;
             items = model.tracks.size() + model.pads.size() + model.vias.size();
         }
         std::sort(seconds.begin(), seconds.end());

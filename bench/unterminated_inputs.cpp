@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "kicad/layer_postprocess.h"
-#include "pcb_read/board_scanner.h"
+#include "pcb_read/board_reader.h"
 #include "sch/schematic_model.h"
 
 namespace {
@@ -34,8 +34,8 @@ struct Case {
 };
 
 std::size_t scan(std::string_view text) {
-    const lumo::BoardModel model = lumo::scan_board(text);
-    return model.vias.size() + model.components.size();
+    const auto read = lumo::read_board(text);
+    return read.ok() ? read.value().model.vias.size() + read.value().model.components.size() : 0;
 }
 
 std::size_t read_sheet(std::string_view text) { return lumo::read_schematic(text).placed.size(); }

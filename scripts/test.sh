@@ -12,7 +12,7 @@ UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan_supp
   ctest --test-dir build-asan --output-on-failure -j"$(nproc)" -E browser_viewer
 # The tests whose work runs on a second thread (a big board's walk, footprints
 # and upper layers), under ThreadSanitizer: the first race fails the run.
-for test in board_structure_test board_scanner_test board_drawing_test; do
+for test in board_reader_test board_drawing_test; do
   TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/"$test" --gtest_brief=1
 done
 # Each fuzz target for LUMO_FUZZ_SECONDS (30) from fresh seeds; a crash fails

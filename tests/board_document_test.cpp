@@ -3,6 +3,7 @@
 
 #include "fake_export_service.h"
 #include "pcb_draw/board_document.h"
+#include "read_model.h"
 
 namespace lumo {
 namespace {
@@ -14,7 +15,7 @@ using lumo::testing::FakeExportService;
 // standard-error lines.
 RenderedBoard render_alone(std::string_view text, std::string* err = nullptr) {
     ::testing::internal::CaptureStderr();
-    RenderedBoard board = render_board(text, lumo::testing::drawing_from(lumo::testing::kNoService));
+    RenderedBoard board = lumo::testing::drawn(render_board(text, lumo::testing::drawing_from(lumo::testing::kNoService)));
     const std::string captured = ::testing::internal::GetCapturedStderr();
     if (err) *err = captured;
     return board;
@@ -34,7 +35,7 @@ std::string edge_lines(double w, double h) {
 
 TEST(RenderBoard, EmptyBoardWithoutServiceIsSelfRendered) {
     std::string err;
-    const RenderedBoard b = render_alone("", &err);
+    const RenderedBoard b = render_alone("(kicad_pcb)", &err);
     EXPECT_EQ(b.svg,
               "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"-1.000 -1.000 12.000 12.000\" "
               "preserveAspectRatio=\"xMidYMid meet\" font-family=\"ui-sans-serif,system-ui,sans-serif\">"
@@ -54,7 +55,7 @@ TEST(RenderBoard, EmptyBoardWithoutServiceIsSelfRendered) {
 
 TEST(RenderBoard, TheSelfSourceDrawsWithoutAWord) {
     ::testing::internal::CaptureStderr();
-    const RenderedBoard b = render_board("(kicad_pcb (segment (start 0 0) (end 1 1)))", DrawingSource{});
+    const RenderedBoard b = lumo::testing::drawn(render_board("(kicad_pcb (segment (start 0 0) (end 1 1)))", DrawingSource{}));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // the run's choice line said it already
     EXPECT_NE(b.svg.find("lumo-layer-zoneB"), std::string::npos);
     EXPECT_EQ(b.svg.find("lumo-overlay"), std::string::npos);
@@ -100,7 +101,7 @@ TEST(RenderBoard, ServiceLayersInTableOrderUnderTheOverlay) {
                               Answer::status_500);
     ::testing::internal::CaptureStderr();
     const RenderedBoard b =
-        render_board("(kicad_pcb (segment (start 0 0) (end 1 1) (net 2)))", lumo::testing::drawing_from(service.base_url()));
+        lumo::testing::drawn(render_board("(kicad_pcb (segment (start 0 0) (end 1 1) (net 2)))", lumo::testing::drawing_from(service.base_url())));
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(b.svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"-1.000 -1.000 3.000 3.000\" "
                           "preserveAspectRatio=\"xMidYMid meet\"><rect class=\"lumo-board-sub\"",

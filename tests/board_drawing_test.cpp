@@ -50,8 +50,8 @@ std::string group(const std::string& doc, const std::string& key) {
     return doc.substr(content, i - content);
 }
 
-Pad pad(std::string shape, double w, double h, double rotation = 0, char side = 'F') {
-    return Pad{.reference = "R&1", .number = "A<1>", .shape = std::move(shape), .pad_type = "smd", .x = 10, .y = 20,
+Pad pad(PadShape shape, double w, double h, double rotation = 0, char side = 'F') {
+    return Pad{.reference = "R&1", .number = "A<1>", .shape = shape, .pad_type = PadType::smd, .x = 10, .y = 20,
                .rotation = rotation, .width = w, .height = h, .drill = 0, .on_front = side == 'F',
                .on_back = side == 'B', .side = side, .net = 3};
 }
@@ -197,11 +197,11 @@ TEST(SelfLayers, StrokeWidthRules) {
 
 TEST(SelfLayers, PadsAndVias) {
     BoardModel m;
-    m.pads = {pad("roundrect", 2, 1), pad("oval", 2, 1, 90, 'B'), pad("circle", 1.6, 1.2, 0.005), pad("custom", 1, 1),
-              pad("custom", 1, 1)};
-    m.pads[2].pad_type = "thru_hole";
+    m.pads = {pad(PadShape::roundrect, 2, 1), pad(PadShape::oval, 2, 1, 90, 'B'), pad(PadShape::circle, 1.6, 1.2, 0.005), pad(PadShape::custom, 1, 1),
+              pad(PadShape::custom, 1, 1)};
+    m.pads[2].pad_type = PadType::thru_hole;
     m.pads[2].drill = 0.8;
-    m.pads[3].pad_type = "np_thru_hole";  // drill 0: no hole
+    m.pads[3].pad_type = PadType::np_thru_hole;  // drill 0: no hole
     m.pads[4].primitives = {{"M0 0 L1 1", 0.2, false, {}}};
     m.vias = {{1, 2, 0.6, 0.3, 7}};
     const std::string doc = self_layers(m);
@@ -242,8 +242,8 @@ TEST(Overlay, EveryCopperItemTransparentWithItsHighlight) {
     m.tracks = {{"In1.Cu", 0, 0, 1, 1, 0.05, 7}};
     m.track_arcs = {{"M a", "", 0.3, 2}};
     m.vias = {{1, 2, 0.6, 0, 4}};
-    m.pads = {pad("circle", 1.6, 1.2, 90, 'B'), pad("rect", 1, 2, 0.005)};
-    m.pads[0].pad_type = "thru_hole";
+    m.pads = {pad(PadShape::circle, 1.6, 1.2, 90, 'B'), pad(PadShape::rect, 1, 2, 0.005)};
+    m.pads[0].pad_type = PadType::thru_hole;
     m.pads[0].drill = 1;
     m.pads[1].drill = 0.5;  // smd: no hole
     EXPECT_EQ(write_overlay(m),

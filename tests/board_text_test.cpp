@@ -55,11 +55,11 @@ TEST(BoardText, FontSizeHasAFloor) {
 }
 
 TEST(BoardText, StoredLineBreaksMakeTspans) {
-    const std::string two = drawn(text_at("AB\\nC"));
+    const std::string two = drawn(text_at("AB\nC"));
     EXPECT_NE(two.find("<tspan x=\"0.000\" dy=\"-0.588\">AB</tspan><tspan x=\"0.000\" dy=\"1.176\">C</tspan>"),
               std::string::npos);
     // a trailing separator gives a last, empty line
-    const std::string trailing = drawn(text_at("A\\n"));
+    const std::string trailing = drawn(text_at("A\n"));
     EXPECT_NE(trailing.find("dy=\"1.176\"></tspan>"), std::string::npos);
 }
 
@@ -92,7 +92,7 @@ TEST(BoardText, SameTextSameFragment) {
 }
 
 TEST(CopperText, LettersInTheLayerColourSizedLikeKiCads) {
-    BoardText t = text_at("AB\\nC", 10, 20);
+    BoardText t = text_at("AB\nC", 10, 20);
     t.height = 1.44;
     t.width = 2;
     t.side = 'B';

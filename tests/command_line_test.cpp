@@ -157,15 +157,16 @@ TEST(CommandLine, AnOutputThatIsTheInputIsRefusedBeforeAnythingIsWritten) {
     EXPECT_FALSE(fs::exists(dir.path / "s.svg"));
 }
 
-TEST(CommandLine, FilesThatAreNotKiCad6BoardsFailAtTheReadStep) {
+TEST(CommandLine, FilesThatAreNotKiCadBoardsFailAtTheReadStep) {
     TempDir dir;
     const struct {
-        const char* content;
+        std::string content;
         const char* cause;
     } cases[] = {
-        {"(kicad_pcb (version 20171130) (host pcbnew 5.1.9)\n  (module R_0603 (layer F.Cu) (at 1 2)))",
-         "a KiCad 5 board (file format 20171130): open it in KiCad 6 or newer and save it, then try again"},
-        {"(kicad_sch (version 20231120))", "not a KiCad board: the file does not start with \"(kicad_pcb\""},
+        {"(kicad_sch (version 20231120))", "not a KiCad board: it is a KiCad schematic (draw it with render-sch)"},
+        {"", "not a KiCad board: the file is empty or white space only"},
+        {std::string(64, '\0'), "not a KiCad board: the file is empty or white space only"},
+        {"(footprint \"R_0603\" (layer \"F.Cu\"))", "not a KiCad board: the file does not start with \"(kicad_pcb\""},
     };
     for (const auto& c : cases) {
         const std::string board = dir.file("old.kicad_pcb", c.content);

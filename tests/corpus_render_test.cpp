@@ -13,7 +13,7 @@
 #include "common/file_io.h"
 #include "fake_export_service.h"
 #include "pcb_draw/board_document.h"
-#include "pcb_read/board_scanner.h"
+#include "read_model.h"
 #include "run_program.h"
 
 namespace lumo {
@@ -52,7 +52,7 @@ void expect_well_formed(const std::string& svg, const std::string& label) {
 
 RenderedBoard render_with_service(const std::string& text, const std::string& base) {
     ::testing::internal::CaptureStderr();
-    RenderedBoard board = render_board(text, lumo::testing::drawing_from(base));
+    RenderedBoard board = lumo::testing::drawn(render_board(text, lumo::testing::drawing_from(base)));
     ::testing::internal::GetCapturedStderr();
     return board;
 }
@@ -79,14 +79,14 @@ TEST(CorpusRender, BothVariantsAreWellFormedAndAgreeWithTheirMetadata) {
         const std::size_t pads = meta["pad_count"], vias = meta["via_count"], tracks = meta["track_count"];
         // the self-rendered pads: once in each pad group the pad is drawn in
         std::size_t drawn = 0;
-        for (const Pad& pad : scan_board(text.value()).pads) drawn += pad.on_front + pad.on_back;
+        for (const Pad& pad : lumo::testing::read_model(text.value()).pads) drawn += pad.on_front + pad.on_back;
         EXPECT_EQ(count(self.svg, " class=\"lumo-pad\""), drawn) << name;
         EXPECT_EQ(count(served.svg, "<g class=\"lumo-pad\""), pads) << name;
         EXPECT_EQ(count(self.svg, "<circle class=\"lumo-via\""), vias) << name;
         EXPECT_EQ(count(served.svg, "<g class=\"lumo-via\""), vias) << name;
         EXPECT_EQ(count(served.svg, "<line class=\"ov-trace\""), tracks) << name;
         // every track on a copper layer is a piece of its net's path there
-        const BoardModel model = scan_board(text.value());
+        const BoardModel model = lumo::testing::read_model(text.value());
         const auto on_copper = [](const Track& t) {
             return t.layer == "F.Cu" || t.layer == "B.Cu" || inner_layer_number(t.layer) > 0;
         };

@@ -11,7 +11,7 @@
 
 #include "common/json_writer.h"
 #include "pcb_draw/board_meta.h"
-#include "pcb_read/board_scanner.h"
+#include "read_model.h"
 
 namespace lumo {
 namespace {
@@ -169,7 +169,7 @@ TEST(JsonWriterText, PiecesAcrossTheWritersRoomAsTheLibraryWritesThem) {
 }
 
 TEST(BoardMetaJson, EmptyBoardCompactAndIndented) {
-    BoardMeta meta = build_board_meta(scan_board(""), BoardFrame{-1, -1, 12, 12});
+    BoardMeta meta = build_board_meta(BoardModel{}, BoardFrame{-1, -1, 12, 12});
     EXPECT_EQ(meta_to_json(meta, JsonStyle::compact),
               R"({"width_mm":12.0,"height_mm":12.0,"view_box":[-1.0,-1.0,12.0,12.0],"net_names":{},"components":[],)"
               R"("track_count":0,"via_count":0,"pad_count":0})");
@@ -180,7 +180,7 @@ TEST(BoardMetaJson, EmptyBoardCompactAndIndented) {
 }
 
 TEST(BoardMetaJson, ComponentsNetsAndCounts) {
-    const BoardModel model = scan_board(R"((kicad_pcb (net 0 "") (net 1 "G{dblquote}N{backslash}D")
+    const BoardModel model = lumo::testing::read_model(R"((kicad_pcb (net 0 "") (net 1 "G{dblquote}N{backslash}D")
         (segment (start 0 0) (end 1 0) (net 1)) (arc (start 0 0) (mid 1 1) (end 2 0)) (via (at 1 1))
         (footprint "L:R" (layer "B.Cu") (at 1 2) (property "Reference" "R1") (property "MPN" "é")
           (pad "1" smd rect (at 0 0) (size 1 1) (net 1)))))");

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <regex>
 
+#include "read_model.h"
 #include "common/child_process.h"
 #include "common/file_io.h"
 #include "kicad/http_client.h"
@@ -134,7 +135,7 @@ TEST(KicadCliSource, CorpusBoardLayersUnderTheOverlayWithPadsInPlace) {
     DrawingSource source;
     source.backend = DrawingBackend::kicad_cli;
     source.cli = *cli;
-    const RenderedBoard b = render_board(text, source);
+    const RenderedBoard b = lumo::testing::drawn(render_board(text, source));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     for (const char* key : {"maskF", "copperF", "silkF", "edge", "copperB"})
         EXPECT_NE(layer_group(b.svg, key).find("<path"), std::string::npos) << key;

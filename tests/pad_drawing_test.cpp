@@ -11,8 +11,8 @@
 namespace lumo {
 namespace {
 
-Pad pad(std::string shape, double w, double h) {
-    return Pad{.reference = "R1", .number = "1", .shape = std::move(shape), .pad_type = "smd", .x = 10, .y = 20,
+Pad pad(PadShape shape, double w, double h) {
+    return Pad{.reference = "R1", .number = "1", .shape = shape, .pad_type = PadType::smd, .x = 10, .y = 20,
                .width = w, .height = h, .net = 3};
 }
 
@@ -45,48 +45,48 @@ Pad with(Pad p, void (*change)(Pad&)) {
 
 TEST(PadShape, EachShapeAsKiCadDrawsIt) {
     const ShapeCase cases[] = {
-        {"rect", pad("rect", 2, 1), R"(<rect x="9.000" y="19.500" width="2.000" height="1.000"/>)"},
-        {"oval: rounded by the smaller half side", pad("oval", 2, 1),
+        {"rect", pad(PadShape::rect, 2, 1), R"(<rect x="9.000" y="19.500" width="2.000" height="1.000"/>)"},
+        {"oval: rounded by the smaller half side", pad(PadShape::oval, 2, 1),
          R"(<rect x="9.000" y="19.500" width="2.000" height="1.000" rx="0.500"/>)"},
-        {"roundrect: the ratio times the smaller side", with(pad("roundrect", 2, 1), [](Pad& p) { p.roundrect_ratio = 0.1; }),
+        {"roundrect: the ratio times the smaller side", with(pad(PadShape::roundrect, 2, 1), [](Pad& p) { p.roundrect_ratio = 0.1; }),
          R"(<rect x="9.000" y="19.500" width="2.000" height="1.000" rx="0.100"/>)"},
-        {"roundrect: at most half the smaller side", with(pad("roundrect", 2, 1), [](Pad& p) { p.roundrect_ratio = 0.8; }),
+        {"roundrect: at most half the smaller side", with(pad(PadShape::roundrect, 2, 1), [](Pad& p) { p.roundrect_ratio = 0.8; }),
          R"(<rect x="9.000" y="19.500" width="2.000" height="1.000" rx="0.500"/>)"},
-        {"circle: the smaller half size", pad("circle", 1.6, 1.2), R"(<circle cx="10.000" cy="20.000" r="0.600"/>)"},
+        {"circle: the smaller half size", pad(PadShape::circle, 1.6, 1.2), R"(<circle cx="10.000" cy="20.000" r="0.600"/>)"},
         {"rect with its top left corner chamfered",
-         with(pad("rect", 2, 1), [](Pad& p) { p.chamfer_ratio = 0.2, p.chamfered = {true, false, false, false}; }),
+         with(pad(PadShape::rect, 2, 1), [](Pad& p) { p.chamfer_ratio = 0.2, p.chamfered = {true, false, false, false}; }),
          R"(<path d="M 9.000 20.500 L 9.000 19.700 L 9.200 19.500 L 11.000 19.500 L 11.000 20.500 L 9.000 20.500 Z"/>)"},
         {"roundrect with its bottom right corner chamfered, the others rounded",
-         with(pad("roundrect", 2, 1), [](Pad& p) { p.chamfer_ratio = 0.2, p.chamfered = {false, false, false, true}; }),
+         with(pad(PadShape::roundrect, 2, 1), [](Pad& p) { p.chamfer_ratio = 0.2, p.chamfered = {false, false, false, true}; }),
          R"(<path d="M 9.000 20.250 L 9.000 19.750 A 0.250 0.250 0 0 1 9.250 19.500 L 10.750 19.500 )"
          R"(A 0.250 0.250 0 0 1 11.000 19.750 L 11.000 20.300 L 10.800 20.500 L 9.250 20.500 )"
          R"(A 0.250 0.250 0 0 1 9.000 20.250 Z"/>)"},
         {"chamfer ratio above a half: cut at half the smaller side",
-         with(pad("rect", 2, 1), [](Pad& p) { p.chamfer_ratio = 0.7, p.chamfered = {false, true, false, false}; }),
+         with(pad(PadShape::rect, 2, 1), [](Pad& p) { p.chamfer_ratio = 0.7, p.chamfered = {false, true, false, false}; }),
          R"(<path d="M 9.000 20.500 L 9.000 19.500 L 10.500 19.500 L 11.000 20.000 L 11.000 20.500 L 9.000 20.500 Z"/>)"},
         {"trapezoid narrowed at the top by rect_delta y",
-         with(pad("trapezoid", 2, 1), [](Pad& p) { p.delta_y = 0.4; }),
+         with(pad(PadShape::trapezoid, 2, 1), [](Pad& p) { p.delta_y = 0.4; }),
          R"(<path d="M9.200 19.500 L10.800 19.500 L11.200 20.500 L8.800 20.500 Z"/>)"},
         {"trapezoid narrowed at the right by rect_delta x",
-         with(pad("trapezoid", 2, 1), [](Pad& p) { p.delta_x = 0.4; }),
+         with(pad(PadShape::trapezoid, 2, 1), [](Pad& p) { p.delta_x = 0.4; }),
          R"(<path d="M9.000 19.300 L11.000 19.700 L11.000 20.300 L9.000 20.700 Z"/>)"},
-        {"custom: a circle anchor of half the width", pad("custom", 1.2, 0.8),
+        {"custom: a circle anchor of half the width", pad(PadShape::custom, 1.2, 0.8),
          R"(<circle cx="10.000" cy="20.000" r="0.600"/>)"},
         {"custom: a rect anchor, then a fill, a fill with a width and a line",
-         with(pad("custom", 1, 1),
+         with(pad(PadShape::custom, 1, 1),
               [](Pad& p) {
-                  p.anchor = "rect";
+                  p.anchor = PadAnchor::rect;
                   p.primitives = {{"M1 Z", 0, true, {}}, {"M2 Z", 0.1, true, {}}, {"M3", 0.2, false, {}}};
               }),
          R"(<rect x="9.500" y="19.500" width="1.000" height="1.000"/><path d="M1 Z"/>)"
          R"(<path d="M2 Z" stroke="#c83434" stroke-width="0.100" stroke-linecap="round" stroke-linejoin="round"/>)"
          R"(<path d="M3" fill="none" stroke="#c83434" stroke-width="0.200" stroke-linecap="round" stroke-linejoin="round"/>)"},
-        {"turned: a rotation group about the position", with(pad("rect", 2, 1), [](Pad& p) { p.rotation = 90; }),
+        {"turned: a rotation group about the position", with(pad(PadShape::rect, 2, 1), [](Pad& p) { p.rotation = 90; }),
          R"x(<g transform="rotate(-90.000 10.000 20.000)"><rect x="9.000" y="19.500" width="2.000" height="1.000"/></g>)x"},
-        {"barely turned: no group", with(pad("rect", 2, 1), [](Pad& p) { p.rotation = 0.005; }),
+        {"barely turned: no group", with(pad(PadShape::rect, 2, 1), [](Pad& p) { p.rotation = 0.005; }),
          R"(<rect x="9.000" y="19.500" width="2.000" height="1.000"/>)"},
         {"offset: the copper moves in the pad's frame, turned about the position",
-         with(pad("rect", 2, 1), [](Pad& p) { p.rotation = -45, p.offset_x = 0.5, p.offset_y = -0.25; }),
+         with(pad(PadShape::rect, 2, 1), [](Pad& p) { p.rotation = -45, p.offset_x = 0.5, p.offset_y = -0.25; }),
          R"x(<g transform="rotate(45.000 10.000 20.000)"><rect x="9.500" y="19.250" width="2.000" height="1.000"/></g>)x"},
     };
     for (const ShapeCase& c : cases) EXPECT_EQ(shape_of(c.pad), c.expected) << c.what;
@@ -103,27 +103,27 @@ TEST(PadShape, OneElementCarriesItsOwnTurn) {
         return out;
     };
     const ShapeCase cases[] = {
-        {"unturned rect", pad("rect", 2, 1), R"(<rect class="lumo-pad" x="9.000" y="19.500" width="2.000" height="1.000"/>)"},
-        {"turned oval", with(pad("oval", 2, 1), [](Pad& p) { p.rotation = 30; }),
+        {"unturned rect", pad(PadShape::rect, 2, 1), R"(<rect class="lumo-pad" x="9.000" y="19.500" width="2.000" height="1.000"/>)"},
+        {"turned oval", with(pad(PadShape::oval, 2, 1), [](Pad& p) { p.rotation = 30; }),
          R"x(<rect class="lumo-pad" x="9.000" y="19.500" width="2.000" height="1.000" rx="0.500" transform="rotate(-30.000 10.000 20.000)"/>)x"},
         {"turned circle with an offset: turned about the position",
-         with(pad("circle", 1, 1), [](Pad& p) { p.rotation = 90, p.offset_x = 0.5; }),
+         with(pad(PadShape::circle, 1, 1), [](Pad& p) { p.rotation = 90, p.offset_x = 0.5; }),
          R"x(<circle class="lumo-pad" cx="10.500" cy="20.000" r="0.500" transform="rotate(-90.000 10.000 20.000)"/>)x"},
-        {"turned trapezoid", with(pad("trapezoid", 2, 1), [](Pad& p) { p.delta_y = 0.4, p.rotation = 45; }),
+        {"turned trapezoid", with(pad(PadShape::trapezoid, 2, 1), [](Pad& p) { p.delta_y = 0.4, p.rotation = 45; }),
          R"x(<path class="lumo-pad" d="M9.200 19.500 L10.800 19.500 L11.200 20.500 L8.800 20.500 Z" transform="rotate(-45.000 10.000 20.000)"/>)x"},
     };
     for (const ShapeCase& c : cases) {
         EXPECT_TRUE(pad_is_one_element(c.pad)) << c.what;
         EXPECT_EQ(element_of(c.pad), c.expected) << c.what;
     }
-    Pad custom = pad("custom", 1, 1);
+    Pad custom = pad(PadShape::custom, 1, 1);
     EXPECT_TRUE(pad_is_one_element(custom));
     custom.primitives = {{"M1 Z", 0, true, {}}};
     EXPECT_FALSE(pad_is_one_element(custom));
 }
 
 TEST(PadShape, OverlayPaintGoesOnEveryElement) {
-    Pad custom = pad("custom", 1, 1);
+    Pad custom = pad(PadShape::custom, 1, 1);
     custom.primitives = {{"M1 Z", 0, true, {}}, {"M2", 0.2, false, {}}};
     EXPECT_EQ(shape_of(custom, PadPaint{" class=\"pad-body\"", " fill=\"transparent\"", "transparent"}),
               R"(<circle class="pad-body" cx="10.000" cy="20.000" r="0.500" fill="transparent"/>)"
@@ -134,14 +134,14 @@ TEST(PadShape, OverlayPaintGoesOnEveryElement) {
 
 TEST(PadHole, RoundOrSlotAtThePositionTurnedWithThePad) {
     const ShapeCase cases[] = {
-        {"round", with(pad("circle", 2, 2), [](Pad& p) { p.drill = p.drill_height = 0.8; }),
+        {"round", with(pad(PadShape::circle, 2, 2), [](Pad& p) { p.drill = p.drill_height = 0.8; }),
          R"(<circle cx="10.000" cy="20.000" r="0.400"/>)"},
-        {"round without a height", with(pad("circle", 2, 2), [](Pad& p) { p.drill = 0.8; }),
+        {"round without a height", with(pad(PadShape::circle, 2, 2), [](Pad& p) { p.drill = 0.8; }),
          R"(<circle cx="10.000" cy="20.000" r="0.400"/>)"},
-        {"slot", with(pad("oval", 2, 3), [](Pad& p) { p.drill = 0.6, p.drill_height = 1.2; }),
+        {"slot", with(pad(PadShape::oval, 2, 3), [](Pad& p) { p.drill = 0.6, p.drill_height = 1.2; }),
          R"(<rect x="9.700" y="19.400" width="0.600" height="1.200" rx="0.300"/>)"},
         {"turned slot, the copper offset: the hole stays at the position",
-         with(pad("oval", 2, 3), [](Pad& p) { p.drill = 1.2, p.drill_height = 0.6, p.rotation = 90, p.offset_x = 1; }),
+         with(pad(PadShape::oval, 2, 3), [](Pad& p) { p.drill = 1.2, p.drill_height = 0.6, p.rotation = 90, p.offset_x = 1; }),
          R"x(<rect x="9.400" y="19.700" width="1.200" height="0.600" rx="0.300" transform="rotate(-90.000 10.000 20.000)"/>)x"},
     };
     for (const ShapeCase& c : cases) EXPECT_EQ(hole_of(c.pad), c.expected) << c.what;
@@ -157,8 +157,8 @@ std::string group(const std::string& doc, const std::string& key) {
 
 TEST(PadSides, PadsWithoutOuterCopperGoBeneathTheOthers) {
     BoardModel m;
-    Pad copper = pad("rect", 2, 2);
-    Pad paste = pad("rect", 1, 1);
+    Pad copper = pad(PadShape::rect, 2, 2);
+    Pad paste = pad(PadShape::rect, 1, 1);
     paste.number = "";
     paste.outer_copper = false;
     m.pads = {copper, paste};
@@ -174,19 +174,19 @@ TEST(PadSides, PadsWithoutOuterCopperGoBeneathTheOthers) {
 
 TEST(PadSides, EachPadInTheGroupsOfItsCopperOnceInTheOverlayHolesAfterBodies) {
     BoardModel m;
-    Pad through = pad("circle", 2, 2);
-    through.pad_type = "thru_hole";
+    Pad through = pad(PadShape::circle, 2, 2);
+    through.pad_type = PadType::thru_hole;
     through.drill = through.drill_height = 1;
     through.on_back = true;
     through.side = 'B';  // its footprint's side
-    Pad front = pad("rect", 1, 1);
+    Pad front = pad(PadShape::rect, 1, 1);
     front.number = "2";
-    Pad back = pad("rect", 1, 1);
+    Pad back = pad(PadShape::rect, 1, 1);
     back.number = "3";
     back.on_front = false, back.on_back = true, back.side = 'B';
-    Pad bare = pad("circle", 3, 3);  // an unplated hole with no copper
+    Pad bare = pad(PadShape::circle, 3, 3);  // an unplated hole with no copper
     bare.number = "4";
-    bare.pad_type = "np_thru_hole";
+    bare.pad_type = PadType::np_thru_hole;
     bare.drill = bare.drill_height = 3;
     bare.on_front = bare.on_back = bare.outer_copper = false;
     m.pads = {through, front, back, bare};

@@ -166,12 +166,10 @@ TEST(LoadRoute, BoardsAndClientDrawings) {
     EXPECT_EQ(s["meta"]["pad_count"], 11);
     EXPECT_EQ(client.post("/load", R"x({"kicadPcb":"(kicad_pcb)","name":"empty"})x"), R"({"ok":true})");
     EXPECT_EQ(state()["name"], "empty");
-    // a file that is not a KiCad 6+ board is refused with the reason, and the current board stays
-    Response refused = route_request(stores, "POST", "/load", "",
-                                     R"x({"kicadPcb":"(kicad_pcb (version 20171130) (module R (layer F.Cu)))"})x");
+    // a file that is not a KiCad board is refused with the reason, and the current board stays
+    Response refused = route_request(stores, "POST", "/load", "", R"x({"kicadPcb":"(kicad_sch (version 20231120))"})x");
     EXPECT_EQ(refused.status, 422);
-    EXPECT_EQ(nlohmann::json::parse(refused.body)["error"],
-              "a KiCad 5 board (file format 20171130): open it in KiCad 6 or newer and save it, then try again");
+    EXPECT_EQ(nlohmann::json::parse(refused.body)["error"], "not a KiCad board: it is a KiCad schematic (draw it with render-sch)");
     EXPECT_EQ(state()["name"], "empty");
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("service-kicad unavailable"), std::string::npos) << err;  // rendered with the stores' service
@@ -286,11 +284,12 @@ TEST(LoadRoute, BareBoardTextsVersionsAndRefusals) {
         {"", example_board(), 200, "board", 1},
         {"name=demo%20two", " \n\t" + example_board(), 200, "demo two", 2},
         {"name=", example_board(), 200, "board", 3},
-        {"name=old", "(kicad_pcb (version 20171130) (module R (layer F.Cu)))", 422, "board", 3},
-        {"name=junk", "(kicad_pc", 400, "board", 3},
-        {"", R"({"name":"mine","svg":"<svg/>"})", 200, "mine", 4},
-        {"", "{broken", 400, "mine", 4},
-        {"", R"x({"kicadPcb":"(kicad_pcb)","name":"j"})x", 200, "j", 5},
+        {"name=old", "(kicad_pcb (version 20171130) (module R (layer F.Cu) (at 1 2)))", 200, "old", 4},
+        {"name=junk", "(kicad_pc", 400, "old", 4},
+        {"", R"({"name":"mine","svg":"<svg/>"})", 200, "mine", 5},
+        {"", "{broken", 400, "mine", 5},
+        {"", R"x({"kicadPcb":"(kicad_sch (version 20231120))","name":"s"})x", 422, "mine", 5},
+        {"", R"x({"kicadPcb":"(kicad_pcb)","name":"j"})x", 200, "j", 6},
     };
     for (const auto& c : cases) {
         const Response answer = route_request(stores, "POST", "/load", c.query, c.body);

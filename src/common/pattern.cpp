@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "common/field_walk.h"
 #include "common/find_literal.h"
 
 namespace lumo {
@@ -41,9 +40,21 @@ bool window_match(const re2::RE2& regex, std::string_view rest, re2::StringPiece
     return anchored_match(regex, window, pieces, count) && pieces[0].size() < window.size();
 }
 
+// Whether the text after the head's literal at `at` can go on as the head says.
+bool head_fits(const PatternHead& head, std::string_view text, std::size_t at) {
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    std::size_t i = at + head.literal.size();
+    if (head.space_follows) {
+        if (i >= text.size() || !space(text[i])) return false;
+        while (i < text.size() && space(text[i])) ++i;
+    }
+    if (head.first_of_rest.empty()) return true;
+    return i < text.size() && head.first_of_rest.find(text[i]) != std::string_view::npos;
+}
+
 }  // namespace
 
-Pattern compile_pattern(const char* regex, PatternHead head, FieldSteps steps) {
+Pattern compile_pattern(const char* regex, PatternHead head) {
     re2::RE2::Options options;
     options.set_encoding(re2::RE2::Options::EncodingLatin1);
     auto compiled = std::make_shared<const re2::RE2>(regex, options);
@@ -51,13 +62,10 @@ Pattern compile_pattern(const char* regex, PatternHead head, FieldSteps steps) {
         std::fprintf(stderr, "internal error: bad pattern %s: %s\n", regex, compiled->error().c_str());
         std::abort();
     }
-    return Pattern{head, compiled, compiled->NumberOfCapturingGroups(), std::move(steps)};
+    return Pattern{head, compiled, compiled->NumberOfCapturingGroups()};
 }
 
-namespace {
-
-// The search of a pattern without a hand matcher.
-std::optional<PatternMatch> regex_find(const Pattern& pattern, std::string_view text, std::size_t from) {
+std::optional<PatternMatch> find_match(const Pattern& pattern, std::string_view text, std::size_t from) {
     const re2::RE2& regex = *pattern.regex;
     re2::StringPiece pieces[kMaxGroups + 1];
     const int count = pattern.group_count + 1;
@@ -80,23 +88,6 @@ std::optional<PatternMatch> regex_find(const Pattern& pattern, std::string_view 
             if (!unanchored_match(regex, rest, pieces, count)) return std::nullopt;
             return to_match(pieces, pattern.group_count);
         }
-        from = at + 1;
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
-std::optional<PatternMatch> find_match(const Pattern& pattern, std::string_view text, std::size_t from) {
-    if (pattern.steps.empty() || pattern.head.literal.empty()) return regex_find(pattern, text, from);
-    QuoteMemo quotes;
-    std::optional<PatternMatch> match(std::in_place);
-    while (from < text.size()) {
-        const std::size_t at = find_literal(text, pattern.head.literal, from);
-        if (at == std::string_view::npos) return std::nullopt;
-        if (head_fits(pattern.head, text, at) &&
-            walk_field(pattern.steps, text, at, at + pattern.head.literal.size(), *match, quotes))
-            return match;
         from = at + 1;
     }
     return std::nullopt;

@@ -1,25 +1,21 @@
 #pragma once
 // A compiled regular expression (RE2, leftmost-first) with the two searches
-// the readers need: the first match in a text and every non-overlapping match.
+// the post-processing of KiCad's drawings needs: the first match in a text
+// and every non-overlapping match.
 //
-// Most patterns of the readers begin with a fixed text such as "(start" and
-// are one-pass (at every point the next character alone decides how the
-// match goes on). For those the search jumps between occurrences of the
-// fixed text, rejects an occurrence cheaply when the characters after it
-// cannot start a match, and only then runs an anchored match on a short
-// window: the same leftmost match an unanchored search would find, at a
-// fraction of the cost on large texts with many candidates. Where the window
-// cannot settle it, one unanchored search of the rest does, so the time stays
-// linear even when every occurrence would read to the end of the text. A
-// pattern that also has a hand matcher (field_steps.h) is matched by it
-// instead: the same matches without an automaton; the regex stays as its
-// definition.
+// A pattern that begins with a fixed text such as "<path" and is one-pass (at
+// every point the next character alone decides how the match goes on) may say
+// so: the search then jumps between occurrences of the fixed text, rejects an
+// occurrence cheaply when the characters after it cannot start a match, and
+// only then runs an anchored match on a short window: the same leftmost match
+// an unanchored search would find, at a fraction of the cost on large texts
+// with many candidates. Where the window cannot settle it, one unanchored
+// search of the rest does, so the time stays linear even when every
+// occurrence would read to the end of the text.
 #include <array>
 #include <memory>
 #include <optional>
 #include <string_view>
-
-#include "common/field_steps.h"
 
 namespace re2 {
 class RE2;
@@ -53,15 +49,12 @@ struct Pattern {
     PatternHead head;
     std::shared_ptr<const re2::RE2> regex;
     int group_count = 0;
-    FieldSteps steps = {};  // the hand matcher after the head's literal; empty: the regex matches
 };
 
-// Compiles `regex` with byte semantics (KiCad text is ASCII in all that the
-// patterns look at). A pattern that does not compile is a programming error
-// and stops the process. A pattern given a head must be one-pass and every
-// match of it must begin as the head says. `steps`, when given, match
-// exactly what the regex matches after the head's literal.
-Pattern compile_pattern(const char* regex, PatternHead head = {}, FieldSteps steps = {});
+// Compiles `regex` with byte semantics. A pattern that does not compile is a
+// programming error and stops the process. A pattern given a head must be
+// one-pass and every match of it must begin as the head says.
+Pattern compile_pattern(const char* regex, PatternHead head = {});
 
 // The leftmost match at or after `from`, if any.
 std::optional<PatternMatch> find_match(const Pattern& pattern, std::string_view text, std::size_t from = 0);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/pattern.h"
+#include "sexpr/cursor.h"
 
 namespace lumo {
 namespace {
@@ -15,40 +15,44 @@ constexpr std::pair<std::string_view, std::string_view> standard_names[] = {
     {"Eco2.User", "User.Eco2"},
 };
 
-// The board's layer table: the first "(layers" block, up to its closing parenthesis.
-std::string_view layer_table(std::string_view board_text) {
-    const std::size_t start = board_text.find("(layers");
-    if (start == std::string_view::npos) return {};
-    int depth = 0;
-    for (std::size_t at = start; at < board_text.size(); ++at) {
-        depth += board_text[at] == '(' ? 1 : board_text[at] == ')' ? -1 : 0;
-        if (depth == 0) return board_text.substr(start, at + 1 - start);
+/* (kicad_pcb … (layers (0 "F.Cu" signal) (31 "B.Cu" signal "Bottom") …) …): the shown name a row of
+   the board's layer table gives, its fourth word, or "" */
+std::string table_name(std::string_view board_text, std::string_view layer) {
+    Cursor in(board_text);
+    in.next();  // (kicad_pcb
+    in.next();
+    while (in.kind() == TokenKind::open) {
+        in.next();
+        const bool table = in.kind() == TokenKind::atom && in.token() == "layers";
+        in.next();
+        if (!table) {
+            in.leave();
+            continue;
+        }
+        for (std::string name; in.kind() == TokenKind::open; in.leave()) {
+            in.next();
+            in.next();  // the layer's number
+            in.take_text(name);
+            if (name != layer) continue;
+            in.next();  // its type
+            return in.kind() == TokenKind::string || in.kind() == TokenKind::atom ? in.take_text() : std::string();
+        }
+        return {};
     }
-    return board_text.substr(start);
+    return {};
 }
 
-// The shown name a row of the layer table gives: (ordinal "name" type "shown name").
-std::string_view table_name(std::string_view board_text, std::string_view layer) {
-    static const Pattern row = compile_pattern(R"re(\(\d+\s+"([^"]+)"\s+[a-z_]+\s+"([^"]+)"\s*\))re");
-    const std::string_view rows = layer_table(board_text);
-    std::string_view shown;
-    for_each_match(row, rows, [&](const PatternMatch& m) {
-        if (shown.empty() && m.group(1) == layer) shown = *m.group(2);
-    });
-    return shown;
-}
-
-std::string_view shown_name(std::string_view board_text, std::string_view layer) {
-    if (const std::string_view shown = table_name(board_text, layer); !shown.empty()) return shown;
+std::string shown_name(std::string_view board_text, std::string_view layer) {
+    if (std::string shown = table_name(board_text, layer); !shown.empty()) return shown;
     for (const auto& [name, standard] : standard_names)
-        if (name == layer) return standard;
-    return layer;
+        if (name == layer) return std::string(standard);
+    return std::string(layer);
 }
 
 }  // namespace
 
 std::string plot_file_name(std::string_view board_text, std::string_view stem, std::string_view layer) {
-    std::string name(shown_name(board_text, layer));
+    std::string name = shown_name(board_text, layer);
     std::replace(name.begin(), name.end(), '.', '_');
     return std::string(stem) + "-" + name + ".svg";
 }

@@ -36,6 +36,9 @@ void read_fill(BoardIn& in, ZoneFields& z) { read_fields(in, kFilledPolygon, z.f
 
 void zone_net(BoardIn& in, ZoneFields& z) { z.zone.net = take_net(in); }
 
+/* (keepout (tracks not_allowed) …), (placement (enabled yes) …): a rule area */
+void rule_area(BoardIn&, ZoneFields& z) { z.zone.rule_area = true; }
+
 /* (zone (net 1) (net_name "GND") (layer "F.Cu") (uuid "…") (hatch edge 0.5) (connect_pads (clearance 0.5))
          (min_thickness 0.25) (fill yes (thermal_gap 0.5)) (polygon (pts …)) (filled_polygon (layer "F.Cu") (pts …))) */
 constexpr auto kZone = fields<BoardIn, ZoneFields>({
@@ -43,6 +46,8 @@ constexpr auto kZone = fields<BoardIn, ZoneFields>({
     {"layer", read_zone_layers},
     {"layers", read_zone_layers},
     {"filled_polygon", read_fill},
+    {"keepout", rule_area},
+    {"placement", rule_area},
 });
 
 }  // namespace

@@ -3,8 +3,8 @@
 //
 //     board_facts_dump BOARD
 //
-// The board is read as the command line reads it: the read step (UTF-8,
-// format check), then scan_board. A board the read step refuses gives
+// The board is read as the command line reads it: the read step (UTF-8),
+// then read_board. A board the read step refuses gives
 // {"refused": "<message and causes>"}. Only what the board model holds is
 // printed; lengths and positions are nanometres, rounded from its
 // millimetres.
@@ -22,8 +22,7 @@
 
 #include "common/error.h"
 #include "common/mapped_file.h"
-#include "pcb_read/board_format.h"
-#include "pcb_read/board_scanner.h"
+#include "pcb_read/board_reader.h"
 
 namespace lumo {
 namespace {
@@ -116,7 +115,8 @@ Json zones(const BoardModel& model) {
     for (const ZoneFill& fill : model.zone_fills) ++outlines[{net_name(model, fill.net), fill.layer}];
     Json fills = Json::array();
     for (const auto& [key, count] : outlines) fills.push_back({{"net", key.first}, {"layer", key.second}, {"outlines", count}});
-    return Json{{"fills", std::move(fills)}};
+    const auto rule_areas = std::count_if(model.zones.begin(), model.zones.end(), [](const Zone& z) { return z.rule_area; });
+    return Json{{"count", model.zones.size()}, {"rule_areas", rule_areas}, {"fills", std::move(fills)}};
 }
 
 // The texts the model draws, as drawn: board and footprint texts on
@@ -168,10 +168,11 @@ int dump(const std::string& path) {
         return 1;
     }
     Json facts;
-    if (auto refused = check_board_format(file.value().text)) {
-        facts["refused"] = error_text(*refused);
+    const auto read = read_board(file.value().text);
+    if (!read.ok()) {
+        facts["refused"] = error_text(read.error());
     } else {
-        const BoardModel model = scan_board(file.value().text);
+        const BoardModel& model = read.value().model;
         facts = Json{{"arcs", sorted(arcs(model))},
                      {"components", components(model)},
                      {"nets", sorted(nets(model))},

@@ -16,8 +16,6 @@ from collections import Counter, defaultdict
 NOT_COMPARED = {
     "vias.layers": "a Via keeps no layers",
     "arcs.mid": "a TrackArc is SVG path data: its ends, radius and sweep",
-    "zones.count": "the model keeps zone fills, not the zones",
-    "zones.rule_areas": "the model keeps zone fills, not the zones",
     "components.orientation": "a Component keeps no angle",
     "components.description": "a Component keeps no description",
     "components.fields": "a Component keeps only the Reference, Value, Footprint, MPN and LCSC fields",
