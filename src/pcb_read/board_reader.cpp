@@ -115,7 +115,8 @@ PieceRead read_piece(std::string_view text, std::size_t from, std::size_t limit,
         }
         const std::size_t item = in.offset();
         in.next();
-        if (const auto* field = in.kind() == TokenKind::atom ? kBoard.find(in.token()) : nullptr) {
+        const std::string_view word = in.kind() == TokenKind::atom ? in.token() : std::string_view();
+        if (const auto* field = word.empty() ? nullptr : kBoard.find(in.head_of(word), word)) {
             in.next();
             field->read(in, read.piece);
         }

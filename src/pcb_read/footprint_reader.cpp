@@ -35,7 +35,28 @@ struct FootprintFields {
     std::string text_reference, text_value;  // fp_text reference and value, when no property names them
     std::vector<std::pair<ShapeKind, GraphicFields>> graphics;
     std::vector<FootprintText> texts;
-    std::vector<PadFields> pads;
+    std::vector<Pad>* pads = nullptr;  // where pads are made: this footprint's from first_pad on
+    std::size_t first_pad = 0;
+    std::vector<bool> pad_copper;      // for each of them, whether it names a copper layer
+    std::vector<std::pair<std::size_t, PadPrimitives>> primitives;  // custom pads' by their index
+
+    // Empty again, keeping the room its lists have taken.
+    void clear(std::vector<Pad>& to) {
+        lib_id.clear();
+        at.reset();
+        angle = 0;
+        layer.clear();
+        component = {};
+        properties.clear();
+        text_reference.clear();
+        text_value.clear();
+        graphics.clear();
+        texts.clear();
+        pads = &to;
+        first_pad = to.size();
+        pad_copper.clear();
+        primitives.clear();
+    }
 };
 
 /* (at 100 50 90) */
@@ -83,9 +104,16 @@ void read_fp_graphic(BoardIn& in, FootprintFields& f) {
     if (read_graphic_fields(in, g)) f.graphics.emplace_back(Kind, std::move(g));
 }
 
+/* (pad …): made at the end of the model's pads, placed once the footprint has been read */
 void read_fp_pad(BoardIn& in, FootprintFields& f) {
-    PadFields pad;
-    if (read_pad_fields(in, pad)) f.pads.push_back(std::move(pad));
+    PadPrimitives primitives;
+    PadFields pad{f.pads->emplace_back(), primitives};
+    if (!read_pad_fields(in, pad)) {
+        f.pads->pop_back();
+        return;
+    }
+    f.pad_copper.push_back(pad.copper);
+    if (!primitives.empty()) f.primitives.emplace_back(f.pads->size() - 1, std::move(primitives));
 }
 
 /* (footprint "Resistor_SMD:R_0603" (layer "F.Cu") (uuid "…") (at 100 50 90) (property "Reference" "R1" …)
@@ -145,39 +173,51 @@ void add_graphics(const Placed& p, FootprintFields& f) {
 
 // The visible silkscreen texts, fp_text first, then the properties.
 void add_texts(const Placed& p, FootprintFields& f) {
-    TextVariables variables = footprint_variables(f);
+    TextVariables variables;
     for (const bool property : {false, true})
         for (FootprintText& text : f.texts) {
             if (text.property != property || text.fields.hidden) continue;
             if (text.fields.layer.find("SilkS") == std::string::npos) continue;
-            variables.front().second = text.fields.layer;
-            text.text = expand_variables(text.text, variables);
+            if (text.text.find_first_of("$%") != std::string::npos) {
+                if (variables.empty()) variables = footprint_variables(f);
+                variables.front().second = text.fields.layer;
+                text.text = expand_variables(text.text, variables);
+            }
             if (is_blank(text.text)) continue;
             auto placed = placed_text(std::move(text.fields), std::move(text.text), {p.at, true, false});
             if (placed) p.model.silk_texts.push_back(std::move(*placed));
         }
 }
 
-void add_pads(const Placed& p, FootprintFields& f) {
+void place_pads(const Placed& p, FootprintFields& f) {
     Component& c = f.component;
     const PadOwner owner{p.at, p.back ? 'B' : 'F'};
     Box pads;
-    for (PadFields& fields : f.pads) {
-        Pad& pad = p.model.pads.emplace_back(placed_pad(std::move(fields), owner, p.version));
+    auto custom = f.primitives.begin();
+    for (std::size_t i = f.first_pad; i < f.pads->size(); ++i) {
+        Pad& pad = (*f.pads)[i];
+        PadPrimitives primitives;
+        if (custom != f.primitives.end() && custom->first == i) primitives = std::move((custom++)->second);
+        place_pad(pad, f.pad_copper[i - f.first_pad], std::move(primitives), owner, p.version);
         pad.reference = c.reference;
         // The pad's full size on every side, its rotation ignored.
         pads.add({pad.x - pad.width, pad.y - pad.height}, {pad.x + pad.width, pad.y + pad.height});
     }
-    c.pad_count = f.pads.size();
+    c.pad_count = f.pads->size() - f.first_pad;
     c.bbox = std::isfinite(pads.min_x) ? pads.bounds() : std::array<double, 4>{c.x - 0.5, c.y - 0.5, c.x + 0.5, c.y + 0.5};
 }
 
 }  // namespace
 
 void read_footprint(BoardIn& in, BoardPiece& piece) {
-    FootprintFields f;
+    // One record per thread, kept from footprint to footprint with the room its lists have taken.
+    thread_local FootprintFields f;
+    f.clear(piece.parts.pads);
     if (in.kind() == TokenKind::atom || in.kind() == TokenKind::string) in.take_text(f.lib_id);
-    if (!read_fields(in, kFootprint, f) || !f.at) return;
+    if (!read_fields(in, kFootprint, f) || !f.at) {
+        f.pads->resize(f.first_pad);
+        return;
+    }
     Component& c = f.component;
     if (c.reference.empty()) c.reference = std::move(f.text_reference);
     if (c.value.empty()) c.value = std::move(f.text_value);
@@ -188,7 +228,7 @@ void read_footprint(BoardIn& in, BoardPiece& piece) {
     c.y = f.at->y;
     add_graphics(p, f);
     add_texts(p, f);
-    add_pads(p, f);
+    place_pads(p, f);
     piece.parts.components.push_back(std::move(c));
 }
 

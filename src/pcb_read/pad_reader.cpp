@@ -177,8 +177,7 @@ bool read_pad_fields(BoardIn& in, PadFields& p) {
     return read_fields(in, kPad, p) && p.headed;
 }
 
-Pad placed_pad(PadFields&& p, const PadOwner& owner, long version) {
-    Pad& pad = p.pad;
+void place_pad(Pad& pad, bool copper, PadPrimitives&& primitives, const PadOwner& owner, long version) {
     const Point position = owner.at.place({pad.x, pad.y});
     pad.x = position.x;
     pad.y = position.y;
@@ -189,19 +188,19 @@ Pad placed_pad(PadFields&& p, const PadOwner& owner, long version) {
     }
     if (pad.shape != PadShape::trapezoid) pad.delta_x = pad.delta_y = 0;
     if (pad.shape != PadShape::custom) pad.anchor = PadAnchor::circle;
-    if (pad.pad_type == PadType::thru_hole) p.copper = pad.on_front = pad.on_back = true;
+    if (pad.pad_type == PadType::thru_hole) copper = pad.on_front = pad.on_back = true;
     if (pad.pad_type == PadType::smd || pad.pad_type == PadType::connect) pad.drill = pad.drill_height = 0;
-    if (pad.pad_type == PadType::np_thru_hole || !p.copper) pad.number.clear();
+    if (pad.pad_type == PadType::np_thru_hole || !copper) pad.number.clear();
     place_sides(pad, owner.side);
     if (is_bare_hole(pad)) pad.on_front = pad.on_back = pad.outer_copper = false;
     if (pad.shape == PadShape::custom) {
         // Polygons first, then lines, circles, arcs and rectangles, each kind in file order.
         static constexpr int kRank[] = {1, 4, 0, 2, 3};  // by ShapeKind
-        std::stable_sort(p.primitives.begin(), p.primitives.end(), [](const auto& a, const auto& b) {
+        std::stable_sort(primitives.begin(), primitives.end(), [](const auto& a, const auto& b) {
             return kRank[static_cast<int>(a.first)] < kRank[static_cast<int>(b.first)];
         });
         const Placement centre{{pad.x + pad.offset_x, pad.y + pad.offset_y}, 0};
-        for (auto& [kind, g] : p.primitives) {
+        for (auto& [kind, g] : primitives) {
             auto shape = graphic_shape(kind, g, version, centre);
             if (!shape) continue;
             const double width = g.width.value_or(0.0);
@@ -209,7 +208,6 @@ Pad placed_pad(PadFields&& p, const PadOwner& owner, long version) {
             pad.primitives.push_back(GraphicPath{std::move(shape->path), width, filled, shape->extent});
         }
     }
-    return std::move(pad);
 }
 
 }  // namespace lumo

@@ -12,13 +12,15 @@
 
 namespace lumo {
 
-// A pad as read: the record with its position still the footprint's, and
-// its custom shape's primitives not yet drawn.
+using PadPrimitives = std::vector<std::pair<ShapeKind, GraphicFields>>;
+
+// A pad as read: the record (made where it is kept) with its position still
+// the footprint's, and its custom shape's primitives not yet drawn.
 struct PadFields {
-    Pad pad;
+    Pad& pad;
+    PadPrimitives& primitives;
     bool headed = false;  // its number, type and shape were there, which a pad needs
     bool copper = false;  // it names a copper layer
-    std::vector<std::pair<ShapeKind, GraphicFields>> primitives;
 };
 
 // Reads the pad the cursor is in (after its keyword) up to its ")":
@@ -43,6 +45,6 @@ struct PadOwner {
 // layer, an SMD pad has no hole, an unplated hole or a pad without copper
 // (paste or mask only) has no number, and an unplated hole that covers its
 // pad has no copper at all: on neither side, its own side the footprint's.
-Pad placed_pad(PadFields&& p, const PadOwner& owner, long version);
+void place_pad(Pad& pad, bool copper, PadPrimitives&& primitives, const PadOwner& owner, long version);
 
 }  // namespace lumo

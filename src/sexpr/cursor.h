@@ -47,8 +47,9 @@ public:
 
     // The current token's bytes as written: a string with its quotes.
     std::string_view token() const { return {data_ + at_, token_end() - at_}; }
-    // keyword_head(token()), worked out in a few steps.
-    std::uint64_t token_head() const;
+    // keyword_head(word) of the current token's bytes `word` (token()),
+    // worked out in a few steps.
+    std::uint64_t head_of(std::string_view word) const;
     // A bare atom's bytes, or a string's between its quotes (escapes as
     // written); empty for parentheses and at the end.
     std::string_view raw() const;
@@ -122,21 +123,48 @@ inline bool ends_atom(char c) { return kEndsAtom[static_cast<unsigned char>(c)];
 }  // namespace cursor_detail
 
 inline void Cursor::next() {
-    if (kind_ == TokenKind::end) return;
     at_ = offsets_[next_++];
     kind_ = at_ < size_ ? cursor_detail::kKinds[static_cast<unsigned char>(data_[at_])] : TokenKind::end;
     if (next_ == count_) refill();
 }
 
+namespace cursor_detail {
+
+// Where the bare atom at `p` ends, at most `end`: eight bytes at a time while
+// eight are left. Every byte that ends an atom is below 0x2A, so the first
+// such byte among eight is found in one step; where it ends nothing (a "!",
+// "#" … inside the atom), the search goes on after it.
+inline const char* atom_end(const char* p, const char* end) {
+    while (end - p >= 8) {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, p, sizeof bytes);
+        if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+        const std::uint64_t below = (bytes - 0x2A2A2A2A2A2A2A2A) & ~bytes & 0x8080808080808080;
+        if (below == 0) {
+            p += 8;
+            continue;
+        }
+        p += __builtin_ctzll(below) / 8;
+        if (ends_atom(*p)) return p;
+        ++p;
+    }
+    while (p < end && !ends_atom(*p)) ++p;
+    return p;
+}
+
+}  // namespace cursor_detail
+
 inline std::size_t Cursor::token_end() const {
-    if (kind_ != TokenKind::atom && kind_ != TokenKind::string) return kind_ == TokenKind::end ? at_ : at_ + 1;
+    if (kind_ == TokenKind::atom) return static_cast<std::size_t>(cursor_detail::atom_end(data_ + at_, data_ + size_) - data_);
+    if (kind_ != TokenKind::string) return kind_ == TokenKind::end ? at_ : at_ + 1;
+    // A string ends with its closing quote: before the spaces that lead to the next token.
     std::size_t end = offsets_[next_];
     while (end > at_ + 1 && static_cast<unsigned char>(data_[end - 1]) <= 0x20) --end;
     return end;
 }
 
-inline std::uint64_t Cursor::token_head() const {
-    const std::size_t size = token_end() - at_;
+inline std::uint64_t Cursor::head_of(std::string_view word) const {
+    const std::size_t size = word.size();
     if (size > 255) return 0;
     std::uint64_t bytes = 0;
     if (size_ - at_ >= 8) std::memcpy(&bytes, data_ + at_, 8);
@@ -147,25 +175,44 @@ inline std::uint64_t Cursor::token_head() const {
     return bytes | size;
 }
 
+namespace cursor_detail {
+
+// How many of the eight bytes at `p` are digits before the first that is not.
+inline std::size_t digit_run(const char* p) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+    // A byte's high bit when it is below '0' or above '9'; carries and borrows
+    // only ever reach the bytes after the first such byte.
+    const std::uint64_t other = ((bytes + 0x4646464646464646) | (bytes - 0x3030303030303030)) & 0x8080808080808080;
+    return other == 0 ? 8 : static_cast<std::size_t>(__builtin_ctzll(other)) / 8;
+}
+
+inline std::uint64_t digits_value(std::uint64_t value, const char* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) value = value * 10 + static_cast<unsigned>(p[i] - '0');
+    return value;
+}
+
+}  // namespace cursor_detail
+
 inline bool Cursor::take_short_number(double& value) {
-    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+    // Near the text's end the full reader decides: the runs below look at eight bytes at a time.
+    if (size_ - at_ < 24) return false;
     const char* p = data_ + at_;
-    const char* const end = data_ + size_;
     const bool negative = *p == '-';
     p += negative;
-    const char* const first = p;
-    std::uint64_t mantissa = 0;
-    for (unsigned digit; p < end && (digit = static_cast<unsigned>(*p - '0')) < 10; ++p) mantissa = mantissa * 10 + digit;
-    const char* const point = p;
+    const std::size_t whole = cursor_detail::digit_run(p);
+    std::uint64_t mantissa = cursor_detail::digits_value(0, p, whole);
+    p += whole;
     std::size_t fraction = 0;
-    if (p < end && *p == '.') {
-        ++p;
-        for (unsigned digit; p < end && (digit = static_cast<unsigned>(*p - '0')) < 10; ++p) mantissa = mantissa * 10 + digit;
-        fraction = static_cast<std::size_t>(p - point - 1);
+    if (*p == '.') {
+        fraction = cursor_detail::digit_run(++p);
+        mantissa = cursor_detail::digits_value(mantissa, p, fraction);
+        p += fraction;
     }
-    const std::size_t digits = static_cast<std::size_t>(point - first) + fraction;
-    if (digits == 0 || digits > 15 || (p < end && !cursor_detail::ends_atom(*p))) return false;
+    // Eight digits in a run, none at all, or no delimiter after them: the full reader decides.
+    if (whole == 8 || fraction == 8 || whole + fraction == 0 || !cursor_detail::ends_atom(*p)) return false;
     value = static_cast<double>(mantissa) / kPowersOfTen[fraction];
     if (negative) value = -value;
     next();

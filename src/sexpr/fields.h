@@ -66,7 +66,8 @@ bool read_fields(In& in, const FieldTable<In, Item, N>& table, Item& item) {
             return false;
         case TokenKind::open: {
             in.next();
-            const auto* field = in.kind() == TokenKind::atom ? table.find(in.token_head(), in.token()) : nullptr;
+            const std::string_view word = in.kind() == TokenKind::atom ? in.token() : std::string_view();
+            const auto* field = word.empty() ? nullptr : table.find(in.head_of(word), word);
             if (field) {
                 in.next();
                 field->read(in, item);
@@ -76,7 +77,8 @@ bool read_fields(In& in, const FieldTable<In, Item, N>& table, Item& item) {
             break;
         }
         case TokenKind::atom: {
-            const auto* field = table.find(in.token_head(), in.token());
+            const std::string_view word = in.token();
+            const auto* field = table.find(in.head_of(word), word);
             in.next();
             if (!field) break;  // a word KiCad would not know here
             field->read(in, item);

@@ -51,30 +51,36 @@ struct TokenState {
 std::size_t find_tokens_bytewise(std::string_view text, std::size_t from, std::size_t to, TokenState& state,
                                  std::uint32_t* out);
 
+// Where the structural pass is: the byte steps' state, the bit arithmetic's
+// carries from block to block, and the next block.
+struct TokenScan {
+    TokenState state;
+    std::uint64_t escape_carry = 0;  // 1 when the last block ends in a backslash that escapes the next byte
+    std::uint64_t plain_carry = 0;   // 1 when the last block's last byte is part of an atom
+    std::size_t at = 0;
+    bool done = false;
+};
+
 // Finds the tokens of `text` from `from` on, a stretch at a time. `from`
 // must be where a token begins, or the text's start.
 class TokenFinder {
 public:
     static constexpr std::size_t kMaxPerBlock = 64;
+    // The room find() needs for one block: its tokens, the end's mark, and
+    // places the writing may pass over.
+    static constexpr std::size_t kRoomPerBlock = kMaxPerBlock + 8;
 
     TokenFinder(std::string_view text, std::size_t from);
 
     // Writes the offsets of the tokens of the next blocks to `out`, which
-    // has room for `room` (at least kMaxPerBlock + 1), and returns how many.
+    // has room for `room` (at least kRoomPerBlock), and returns how many.
     // After the last token comes one more offset, the text's size, which
     // marks the end; after that, nothing.
     std::size_t find(std::uint32_t* out, std::size_t room);
 
 private:
-    // The tokens of the 64 bytes at text[at, at + 64), whose masks are `m`.
-    std::size_t find_in_block(const BlockMasks& m, std::size_t at, std::uint32_t* out);
-
     std::string_view text_;
-    std::size_t at_;
-    bool done_ = false;
-    TokenState state_;
-    std::uint64_t escape_carry_ = 0;  // 1 when the last block ends in a backslash that escapes the next byte
-    std::uint64_t plain_carry_ = 0;   // 1 when the last block's last byte is part of an atom
+    TokenScan scan_;
 };
 
 }  // namespace lumo
