@@ -30,9 +30,7 @@ void Cursor::refill() {
     }
 }
 
-std::string_view Cursor::raw() const {
-    if (kind_ == TokenKind::atom) return token();
-    if (kind_ != TokenKind::string) return {};
+std::string_view Cursor::escaped_raw() const {
     const std::string_view inside(data_ + at_ + 1, token_end() - at_ - 1);
     const std::size_t n = inside.size();
     // Closed by its last byte, unless that quote is escaped (or the opening one).
@@ -40,13 +38,9 @@ std::string_view Cursor::raw() const {
     return closed ? inside.substr(0, n - 1) : inside;
 }
 
-void Cursor::take_text(std::string& to) {
-    if (kind_ != TokenKind::atom && kind_ != TokenKind::string) {
-        to.clear();
-        return;
-    }
+void Cursor::take_escaped_text(std::string& to) {
     const std::string_view written = raw();
-    if (kind_ == TokenKind::string && written.find('\\') != std::string_view::npos) unescape_into(written, to);
+    if (written.find('\\') != std::string_view::npos) unescape_into(written, to);
     else to.assign(written);
     next();
 }
@@ -57,10 +51,7 @@ std::string Cursor::take_text() {
     return text;
 }
 
-std::optional<double> Cursor::take_optional_number() {
-    if (kind_ != TokenKind::atom) return std::nullopt;
-    double value;
-    if (take_short_number(value)) return value;
+std::optional<double> Cursor::take_long_number() {
     const auto read = read_decimal(token());
     if (read) next();
     return read;

@@ -57,7 +57,8 @@ public:
     // The current atom or string as text (KiCad's escapes resolved), then on
     // to the next token. Anything else gives "" and stays.
     std::string take_text();
-    // The same, into `to`.
+    // The same, into `to`: at once for an atom and for a string without a
+    // backslash before its end.
     void take_text(std::string& to);
     // The current atom as a number, then on; a parenthesis, the end or a
     // string gives `otherwise` and stays; an atom that is not a number
@@ -82,6 +83,9 @@ private:
     std::size_t token_end() const;
     void refill();
     bool leave_nested();
+    void take_escaped_text(std::string& to);
+    std::string_view escaped_raw() const;
+    std::optional<double> take_long_number();
     // The number of the current atom when it is a short decimal ending at a
     // delimiter, the usual case, worked out in place: whether it was.
     bool take_short_number(double& value);
@@ -226,6 +230,35 @@ inline double Cursor::take_number(double otherwise) {
     if (const auto number = take_optional_number()) return *number;
     next();
     return 0;
+}
+
+inline std::string_view Cursor::raw() const {
+    if (kind_ == TokenKind::atom) return token();
+    if (kind_ != TokenKind::string) return {};
+    const std::size_t end = token_end();
+    if (end > finder_.first_backslash() || end < at_ + 2 || data_[end - 1] != '"') return escaped_raw();
+    return {data_ + at_ + 1, end - at_ - 2};
+}
+
+inline std::optional<double> Cursor::take_optional_number() {
+    if (kind_ != TokenKind::atom) return std::nullopt;
+    double value;
+    if (take_short_number(value)) return value;
+    return take_long_number();
+}
+
+inline void Cursor::take_text(std::string& to) {
+    if (kind_ == TokenKind::atom) {
+        to.assign(token());
+    } else if (kind_ == TokenKind::string) {
+        const std::size_t end = token_end();
+        if (end > finder_.first_backslash() || end < at_ + 2 || data_[end - 1] != '"') return take_escaped_text(to);
+        to.assign(data_ + at_ + 1, end - at_ - 2);
+    } else {
+        to.clear();
+        return;
+    }
+    next();
 }
 
 inline bool Cursor::leave() {

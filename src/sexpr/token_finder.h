@@ -59,6 +59,7 @@ struct TokenScan {
     std::uint64_t plain_carry = 0;   // 1 when the last block's last byte is part of an atom
     std::size_t at = 0;
     bool done = false;
+    std::size_t first_backslash = std::size_t(-1);  // the first backslash of what has been looked at
 };
 
 // Finds the tokens of `text` from `from` on, a stretch at a time. `from`
@@ -77,6 +78,10 @@ public:
     // After the last token comes one more offset, the text's size, which
     // marks the end; after that, nothing.
     std::size_t find(std::uint32_t* out, std::size_t room);
+
+    // Where the first backslash of the text looked at so far is (npos for
+    // none): a string that ends before it has no escapes.
+    std::size_t first_backslash() const { return scan_.first_backslash; }
 
 private:
     std::string_view text_;

@@ -61,8 +61,9 @@ std::uint64_t escaped_bytes(std::uint64_t backslashes, std::uint64_t& carry) {
 template <class Masks, class Write>
 [[gnu::always_inline]] inline std::size_t scan_block(TokenScan& s, std::string_view text, const char* block,
                                                      std::size_t at, std::uint32_t* out) {
+    const BlockMasks m = Masks{}(block);
+    if (m.backslash != 0 && s.first_backslash == std::size_t(-1)) s.first_backslash = at + __builtin_ctzll(m.backslash);
     if (!s.state.in_comment) {
-        const BlockMasks m = Masks{}(block);
         std::uint64_t escape_carry = s.escape_carry;
         const std::uint64_t escaped = (m.backslash | escape_carry) != 0 ? escaped_bytes(m.backslash, escape_carry) : 0;
         const std::uint64_t quotes = m.quote & ~escaped;
