@@ -114,11 +114,12 @@ inline constexpr std::array<TokenKind, 256> kKinds = [] {
     return kinds;
 }();
 
-// The bytes that end a bare atom: white space, parentheses and quotes.
+// The bytes that end a bare atom: white space and parentheses (a quote
+// inside an atom belongs to it).
 inline constexpr std::array<bool, 256> kEndsAtom = [] {
     std::array<bool, 256> ends{};
     for (int c = 0; c <= 0x20; ++c) ends[static_cast<std::size_t>(c)] = true;
-    ends['('] = ends[')'] = ends['"'] = true;
+    ends['('] = ends[')'] = true;
     return ends;
 }();
 

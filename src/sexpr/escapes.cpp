@@ -1,5 +1,7 @@
 #include "sexpr/escapes.h"
 
+#include "common/file_io.h"
+
 namespace lumo {
 namespace {
 
@@ -62,6 +64,8 @@ void unescape_into(std::string_view written, std::string& to) {
         const int value = digits_value(written, i, 8, 3);
         to.push_back(value < 0 ? '\\' : static_cast<char>(value));
     }
+    if (const std::size_t nul = to.find('\0'); nul != std::string::npos) to.resize(nul);
+    if (find_invalid_utf8(to) != std::string_view::npos) to.clear();
 }
 
 bool escapes_closing_quote(std::string_view written) {

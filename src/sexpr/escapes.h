@@ -3,7 +3,9 @@
 // before a quote or a backslash stands for that character; before a, b, f,
 // n, r, t or v for that control character; before x and one or two
 // hexadecimal digits, or before one to three octal digits, for that byte;
-// before anything else it stays a backslash.
+// before anything else it stays a backslash. As in KiCad, a NUL byte ends
+// the text, and a text that is not UTF-8 once its escapes are resolved is
+// empty.
 #include <string>
 #include <string_view>
 

@@ -72,7 +72,7 @@ template <class Masks, class Write>
         const std::uint64_t after_plain = (plain << 1) | s.plain_carry;
         // A quote after an atom's byte belongs to the atom, and "#" after white space may begin a
         // comment line: such blocks are read byte by byte.
-        if (((m.quote | m.hash) & after_plain & ~in_string) == 0 && (m.hash & ~in_string & ~after_plain) == 0) {
+        if (((m.quote & after_plain) | (m.hash & ~in_string & ~after_plain)) == 0) {
             const std::uint64_t tokens = (m.paren & ~in_string) | (quotes & in_string) | (plain & ~after_plain);
             s.state.in_string = (in_string >> 63) != 0;
             s.state.in_atom = (plain >> 63) != 0;
