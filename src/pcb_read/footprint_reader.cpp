@@ -181,7 +181,7 @@ void add_texts(const Placed& p, FootprintFields& f) {
             if (text.text.find_first_of("$%") != std::string::npos) {
                 if (variables.empty()) variables = footprint_variables(f);
                 variables.front().second = text.fields.layer;
-                text.text = expand_variables(text.text, variables);
+                text.text = expand_variables(text.text, variables, NameCase::ignored);
             }
             if (is_blank(text.text)) continue;
             auto placed = placed_text(std::move(text.fields), std::move(text.text), {p.at, true, false});

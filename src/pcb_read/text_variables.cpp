@@ -1,19 +1,20 @@
 #include "pcb_read/text_variables.h"
 
+#include "common/ascii.h"
 #include "common/replace_all.h"
 
 namespace lumo {
 namespace {
 
-const std::string* value_of(const TextVariables& variables, std::string_view name) {
+const std::string* value_of(const TextVariables& variables, std::string_view name, NameCase names) {
     for (const auto& [known, value] : variables)
-        if (known == name) return &value;
+        if (names == NameCase::exact ? known == name : equals_ignoring_ascii_case(known, name)) return &value;
     return nullptr;
 }
 
 }  // namespace
 
-std::string expand_variables(std::string_view written, const TextVariables& variables) {
+std::string expand_variables(std::string_view written, const TextVariables& variables, NameCase names) {
     std::string text(written);
     if (text.find('%') != std::string::npos) {
         replace_all(text, "%R", "${REFERENCE}");
@@ -26,7 +27,7 @@ std::string expand_variables(std::string_view written, const TextVariables& vari
     for (; from != std::string::npos; from = text.find("${", from)) {
         const std::size_t close = text.find('}', from + 2);
         if (close == std::string::npos) break;
-        const std::string* value = value_of(variables, std::string_view(text).substr(from + 2, close - from - 2));
+        const std::string* value = value_of(variables, std::string_view(text).substr(from + 2, close - from - 2), names);
         if (value) {
             out.append(text, done, from - done);
             out += *value;

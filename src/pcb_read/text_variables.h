@@ -13,7 +13,9 @@ using TextVariables = std::vector<std::pair<std::string, std::string>>;  // name
 
 // `text` with each ${NAME} that `variables` names replaced by its value and
 // %R and %V turned into ${REFERENCE} and ${VALUE} first; a variable it does
-// not name stays as written.
-std::string expand_variables(std::string_view text, const TextVariables& variables);
+// not name stays as written. A footprint's fields are named ignoring ASCII
+// case, the board's variables exactly.
+enum class NameCase { exact, ignored };
+std::string expand_variables(std::string_view text, const TextVariables& variables, NameCase names = NameCase::exact);
 
 }  // namespace lumo
