@@ -175,6 +175,29 @@ void append_pad_identity(SvgBuffer& to, const Pad& pad, char side) {
     to.text("\"");
 }
 
+const Pad& pad_on_layer(const Pad& pad, std::string_view layer, Pad& scratch) {
+    for (const PadOnLayer& on : pad.stack) {
+        if (on.layer != layer) continue;
+        const Pad& shaped = on.pad;
+        scratch = pad;
+        scratch.stack.clear();
+        scratch.shape = shaped.shape;
+        scratch.width = shaped.width;
+        scratch.height = shaped.height;
+        scratch.offset_x = shaped.offset_x;
+        scratch.offset_y = shaped.offset_y;
+        scratch.roundrect_ratio = shaped.roundrect_ratio;
+        scratch.chamfer_ratio = shaped.chamfer_ratio;
+        scratch.chamfered = shaped.chamfered;
+        scratch.delta_x = shaped.delta_x;
+        scratch.delta_y = shaped.delta_y;
+        scratch.anchor = shaped.anchor;
+        scratch.primitives = shaped.primitives;
+        return scratch;
+    }
+    return pad;
+}
+
 bool pad_has_hole(const Pad& pad) {
     return (pad.pad_type == PadType::thru_hole || pad.pad_type == PadType::np_thru_hole) && pad.drill > 0;
 }

@@ -59,6 +59,10 @@ void for_each_pad_bottom_up(const std::vector<Pad>& pads, Visit&& visit) {
 // Through-hole and unplated pads with a drill have a hole.
 bool pad_has_hole(const Pad& pad);
 
+// The pad as it is on copper layer `layer`: itself, or, where its padstack
+// gives the layer a shape of its own, a copy in `scratch` with that shape.
+const Pad& pad_on_layer(const Pad& pad, std::string_view layer, Pad& scratch);
+
 // The hole at the pad's position: a <circle> when round, else the slot as a
 // <rect> rounded by its smaller half size, turned with the pad. `lead` goes
 // right after the element name, `tail` right before "/>".

@@ -222,8 +222,10 @@ void append_pads(std::string& out, const BoardModel& m, char side) {
     const std::string_view colour = side == 'B' ? "#3d6fb5" : "#c83434";
     SvgBuffer to(out);
     std::string lead;  // the class, identity and fill of a pad
-    for_each_pad_bottom_up(m.pads, [&](const Pad& p) {
-        if (!is_on(p, side)) return;
+    Pad shaped;        // a padstack's shape on the side drawn
+    for_each_pad_bottom_up(m.pads, [&](const Pad& own) {
+        if (!is_on(own, side)) return;
+        const Pad& p = pad_on_layer(own, side == 'B' ? "B.Cu" : "F.Cu", shaped);
         lead.clear();
         {
             SvgBuffer attributes(lead);

@@ -63,6 +63,8 @@ inline constexpr std::string_view kPadTypeNames[] = {"thru_hole", "smd", "connec
 enum class PadAnchor : std::uint8_t { circle, rect };  // a custom pad's base shape
 inline constexpr std::string_view kPadAnchorNames[] = {"circle", "rect"};
 
+struct PadOnLayer;
+
 /* (pad "1" thru_hole roundrect (at 1 0 90) (size 1.2 0.8) (drill oval 0.4 0.6 (offset 0.1 0))
         (layers "*.Cu" "*.Mask") (roundrect_rratio 0.25) (net 2 "GND")) */
 struct Pad {
@@ -94,6 +96,17 @@ struct Pad {
     bool outer_copper = true;
     char side = 'F';        // 'F' or 'B': a one-sided pad's own side, else the footprint's
     std::uint32_t net = 0;
+    // KiCad 9's padstacks: the pad's shape on the copper layers where it
+    // differs from its own (its own is F.Cu's): "B.Cu", "In1.Cu" …, or
+    // "Inner" for all inner layers. Of each, only the shape's own fields
+    // count: shape, size, offset, ratios, chamfers, delta, anchor, primitives.
+    std::vector<PadOnLayer> stack{};
+};
+
+/* (padstack (mode front_inner_back) (layer "B.Cu" (shape rect) (size 8 6))) */
+struct PadOnLayer {
+    std::string layer;
+    Pad pad;
 };
 
 /* (gr_text "REV A" (at 10 5 90) (layer "F.SilkS") (effects (font (size 1 1) (bold yes)) (justify left))) */

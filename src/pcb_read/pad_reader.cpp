@@ -27,20 +27,30 @@ void read_at(BoardIn& in, PadFields& p) {
     p.pad.rotation = in.take_optional_number().value_or(0);
 }
 
+// A pad's shape and what it takes, for the pad's own fields and for its
+// padstack's layers.
+struct PadShapeFields {
+    Pad& pad;
+    PadPrimitives& primitives;
+    int layer = -1;  // the padstack layer these fields are of, -1 for the pad's own
+};
+
 /* (size 0.9 1) */
-void read_size(BoardIn& in, PadFields& p) {
+template <class P>
+void read_size(BoardIn& in, P& p) {
     p.pad.width = in.take_number();
     p.pad.height = in.take_number();
 }
 
-/* (offset 0.1 0) inside a drill */
-void read_offset(BoardIn& in, Pad& pad) {
-    pad.offset_x = in.take_number();
-    pad.offset_y = in.take_number();
+/* (offset 0.1 0), inside a drill or in a padstack's layer */
+template <class P>
+void read_offset(BoardIn& in, P& p) {
+    p.pad.offset_x = in.take_number();
+    p.pad.offset_y = in.take_number();
 }
 
-constexpr auto kDrillChildren = fields<BoardIn, Pad>({
-    {"offset", read_offset},
+constexpr auto kDrillChildren = fields<BoardIn, PadFields>({
+    {"offset", read_offset<PadFields>},
 });
 
 /* (drill 0.8), (drill oval 0.6 1.2), (drill 1 (offset 0 0.5)), and on SMD pads (drill (offset 0 0.5)) */
@@ -49,7 +59,7 @@ void read_drill(BoardIn& in, PadFields& p) {
     if (in.kind() == TokenKind::atom && in.token() == "oval") in.next();
     if (const auto width = in.take_optional_number()) pad.drill = pad.drill_height = *width;
     if (const auto height = in.take_optional_number()) pad.drill_height = *height;
-    read_fields(in, kDrillChildren, pad);
+    read_fields(in, kDrillChildren, p);
 }
 
 struct CopperWord {
@@ -81,7 +91,8 @@ void read_layers(BoardIn& in, PadFields& p) {
 }
 
 /* (chamfer top_left bottom_right) */
-void read_chamfer(BoardIn& in, PadFields& p) {
+template <class P>
+void read_chamfer(BoardIn& in, P& p) {
     static constexpr std::string_view kCorners[] = {"top_left", "top_right", "bottom_left", "bottom_right"};
     for (; in.kind() == TokenKind::atom; in.next())
         for (std::size_t i = 0; i < std::size(kCorners); ++i)
@@ -89,9 +100,20 @@ void read_chamfer(BoardIn& in, PadFields& p) {
 }
 
 /* (rect_delta 0 0.2) */
-void read_delta(BoardIn& in, PadFields& p) {
+template <class P>
+void read_delta(BoardIn& in, P& p) {
     p.pad.delta_x = in.take_number();
     p.pad.delta_y = in.take_number();
+}
+
+template <class P>
+void read_rratio(BoardIn& in, P& p) {
+    p.pad.roundrect_ratio = in.take_number(p.pad.roundrect_ratio);
+}
+
+template <class P>
+void read_chamfer_ratio(BoardIn& in, P& p) {
+    p.pad.chamfer_ratio = in.take_number(p.pad.chamfer_ratio);
 }
 
 /* (anchor rect) */
@@ -102,15 +124,18 @@ constexpr auto kOptions = fields<BoardIn, Pad>({
 });
 
 /* (options (clearance outline) (anchor rect)); KiCad's default anchor is a circle */
-void read_options(BoardIn& in, PadFields& p) { read_fields(in, kOptions, p.pad); }
-
-template <ShapeKind Kind>
-void read_primitive(BoardIn& in, PadFields& p) {
-    GraphicFields g;
-    if (read_graphic_fields(in, g)) p.primitives.emplace_back(Kind, std::move(g));
+template <class P>
+void read_options(BoardIn& in, P& p) {
+    read_fields(in, kOptions, p.pad);
 }
 
-constexpr auto kPrimitives = fields<BoardIn, PadFields>({
+template <ShapeKind Kind>
+void read_primitive(BoardIn& in, PadShapeFields& p) {
+    PadPrimitive primitive{p.layer, Kind, {}};
+    if (read_graphic_fields(in, primitive.fields)) p.primitives.push_back(std::move(primitive));
+}
+
+constexpr auto kPrimitives = fields<BoardIn, PadShapeFields>({
     {"gr_poly", read_primitive<ShapeKind::poly>},
     {"gr_line", read_primitive<ShapeKind::line>},
     {"gr_circle", read_primitive<ShapeKind::circle>},
@@ -119,27 +144,74 @@ constexpr auto kPrimitives = fields<BoardIn, PadFields>({
 });
 
 /* (primitives (gr_poly (pts …) (width 0) (fill yes)) (gr_circle (center 0 0) (end 1 0) (width 0.2))) */
-void read_primitives(BoardIn& in, PadFields& p) { read_fields(in, kPrimitives, p); }
+template <class P>
+void read_primitives(BoardIn& in, P& p) {
+    PadShapeFields shape{p.pad, p.primitives, p.layer};
+    read_fields(in, kPrimitives, shape);
+}
 
 void read_net(BoardIn& in, PadFields& p) { p.pad.net = take_net(in); }
 
-void read_rratio(BoardIn& in, PadFields& p) { p.pad.roundrect_ratio = in.take_number(p.pad.roundrect_ratio); }
-void read_chamfer_ratio(BoardIn& in, PadFields& p) { p.pad.chamfer_ratio = in.take_number(p.pad.chamfer_ratio); }
+/* (shape rect), in a padstack's layer */
+void read_shape(BoardIn& in, PadShapeFields& p) { take_name(in, kPadShapeNames, p.pad.shape); }
+
+/* (layer "B.Cu" (shape rect) (size 8 6) (offset 0.5 0) (roundrect_rratio 0.25) (chamfer_ratio 0.2)
+          (chamfer top_left) (rect_delta 0 0) (options (anchor rect)) (primitives …) (zone_connect -1)) */
+constexpr auto kStackLayer = fields<BoardIn, PadShapeFields>({
+    {"shape", read_shape},
+    {"size", read_size<PadShapeFields>},
+    {"offset", read_offset<PadShapeFields>},
+    {"roundrect_rratio", read_rratio<PadShapeFields>},
+    {"chamfer_ratio", read_chamfer_ratio<PadShapeFields>},
+    {"chamfer", read_chamfer<PadShapeFields>},
+    {"rect_delta", read_delta<PadShapeFields>},
+    {"options", read_options<PadShapeFields>},
+    {"primitives", read_primitives<PadShapeFields>},
+});
+
+/* (mode front_inner_back), (mode custom): the layers listed have shapes of their own; the others
+   keep the pad's as it is now */
+void read_stack_mode(BoardIn&, PadFields& p) { p.stacked = true; }
+
+/* (layer "B.Cu" …): without a mode, KiCad takes it for the pad's one shape on every layer */
+void read_stack_layer(BoardIn& in, PadFields& p) {
+    std::string layer = in.take_text();
+    if (!p.stacked) {
+        PadShapeFields own{p.pad, p.primitives, -1};
+        read_fields(in, kStackLayer, own);
+        return;
+    }
+    Pad shaped = p.pad;
+    shaped.stack.clear();
+    shaped.primitives.clear();
+    p.pad.stack.push_back(PadOnLayer{std::move(layer), std::move(shaped)});
+    PadShapeFields fields{p.pad.stack.back().pad, p.primitives, static_cast<int>(p.pad.stack.size()) - 1};
+    read_fields(in, kStackLayer, fields);
+}
+
+constexpr auto kPadstack = fields<BoardIn, PadFields>({
+    {"mode", read_stack_mode},
+    {"layer", read_stack_layer},
+});
+
+/* (padstack (mode front_inner_back) (layer "Inner" (shape roundrect) (size 3 2)) (layer "B.Cu" (shape rect) (size 8 6))) */
+void read_padstack(BoardIn& in, PadFields& p) { read_fields(in, kPadstack, p); }
 
 /* (pad "1" smd roundrect (at -0.8 0 90) (size 0.9 1) (drill oval 0.4 0.6 (offset 0.1 0))
         (layers "*.Cu" "*.Mask") (roundrect_rratio 0.25) (net 2 "GND") (pintype "passive") (uuid "…")) */
 constexpr auto kPad = fields<BoardIn, PadFields>({
     {"at", read_at},
-    {"size", read_size},
+    {"size", read_size<PadFields>},
     {"layers", read_layers},
     {"net", read_net},
     {"drill", read_drill},
-    {"roundrect_rratio", read_rratio},  // 0.25 without
-    {"chamfer_ratio", read_chamfer_ratio},
-    {"chamfer", read_chamfer},
-    {"rect_delta", read_delta},
-    {"options", read_options},
-    {"primitives", read_primitives},
+    {"roundrect_rratio", read_rratio<PadFields>},  // 0.25 without
+    {"chamfer_ratio", read_chamfer_ratio<PadFields>},
+    {"chamfer", read_chamfer<PadFields>},
+    {"rect_delta", read_delta<PadFields>},
+    {"options", read_options<PadFields>},
+    {"primitives", read_primitives<PadFields>},
+    {"padstack", read_padstack},
     {"teardrops", read_unused<kTeardrops>},
 });
 
@@ -177,10 +249,10 @@ bool read_pad_fields(BoardIn& in, PadFields& p) {
     return read_fields(in, kPad, p) && p.headed;
 }
 
-void place_pad(Pad& pad, bool copper, PadPrimitives&& primitives, const PadOwner& owner, long version) {
-    const Point position = owner.at.place({pad.x, pad.y});
-    pad.x = position.x;
-    pad.y = position.y;
+namespace {
+
+// The fields only some shapes have, back to their defaults for the others.
+void keep_shape_fields(Pad& pad) {
     if (pad.shape != PadShape::roundrect) pad.roundrect_ratio = 0.25;
     if (pad.shape != PadShape::rect && pad.shape != PadShape::roundrect) {
         pad.chamfer_ratio = 0;
@@ -188,25 +260,46 @@ void place_pad(Pad& pad, bool copper, PadPrimitives&& primitives, const PadOwner
     }
     if (pad.shape != PadShape::trapezoid) pad.delta_x = pad.delta_y = 0;
     if (pad.shape != PadShape::custom) pad.anchor = PadAnchor::circle;
+}
+
+// A custom shape's primitives of `layer` (-1: the pad's own) drawn at the
+// copper's centre of the pad placed at `at`: polygons first, then lines,
+// circles, arcs and rectangles, each kind in file order.
+void draw_primitives(Pad& shaped, Point at, PadPrimitives& primitives, int layer, long version) {
+    if (shaped.shape != PadShape::custom) return;
+    static constexpr int kRank[] = {1, 4, 0, 2, 3};  // by ShapeKind
+    std::stable_sort(primitives.begin(), primitives.end(), [](const PadPrimitive& a, const PadPrimitive& b) {
+        return kRank[static_cast<int>(a.kind)] < kRank[static_cast<int>(b.kind)];
+    });
+    const Placement centre{{at.x + shaped.offset_x, at.y + shaped.offset_y}, 0};
+    for (PadPrimitive& primitive : primitives) {
+        if (primitive.layer != layer) continue;
+        const GraphicFields& g = primitive.fields;
+        auto shape = graphic_shape(primitive.kind, g, version, centre);
+        if (!shape) continue;
+        const double width = g.width.value_or(0.0);
+        const bool filled = shape->closed && (g.fill == Fill::solid || !(width > 0));
+        shaped.primitives.push_back(GraphicPath{std::move(shape->path), width, filled, shape->extent});
+    }
+}
+
+}  // namespace
+
+void place_pad(Pad& pad, bool copper, PadPrimitives&& primitives, const PadOwner& owner, long version) {
+    const Point position = owner.at.place({pad.x, pad.y});
+    pad.x = position.x;
+    pad.y = position.y;
+    keep_shape_fields(pad);
     if (pad.pad_type == PadType::thru_hole) copper = pad.on_front = pad.on_back = true;
     if (pad.pad_type == PadType::smd || pad.pad_type == PadType::connect) pad.drill = pad.drill_height = 0;
     if (pad.pad_type == PadType::np_thru_hole || !copper) pad.number.clear();
     place_sides(pad, owner.side);
     if (is_bare_hole(pad)) pad.on_front = pad.on_back = pad.outer_copper = false;
-    if (pad.shape == PadShape::custom) {
-        // Polygons first, then lines, circles, arcs and rectangles, each kind in file order.
-        static constexpr int kRank[] = {1, 4, 0, 2, 3};  // by ShapeKind
-        std::stable_sort(primitives.begin(), primitives.end(), [](const auto& a, const auto& b) {
-            return kRank[static_cast<int>(a.first)] < kRank[static_cast<int>(b.first)];
-        });
-        const Placement centre{{pad.x + pad.offset_x, pad.y + pad.offset_y}, 0};
-        for (auto& [kind, g] : primitives) {
-            auto shape = graphic_shape(kind, g, version, centre);
-            if (!shape) continue;
-            const double width = g.width.value_or(0.0);
-            const bool filled = shape->closed && (g.fill == Fill::solid || !(width > 0));
-            pad.primitives.push_back(GraphicPath{std::move(shape->path), width, filled, shape->extent});
-        }
+    draw_primitives(pad, position, primitives, -1, version);
+    for (std::size_t layer = 0; layer < pad.stack.size(); ++layer) {
+        Pad& shaped = pad.stack[layer].pad;
+        keep_shape_fields(shaped);
+        draw_primitives(shaped, position, primitives, static_cast<int>(layer), version);
     }
 }
 

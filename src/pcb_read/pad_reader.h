@@ -12,7 +12,14 @@
 
 namespace lumo {
 
-using PadPrimitives = std::vector<std::pair<ShapeKind, GraphicFields>>;
+// A custom pad's drawn primitive as read: of the pad's own shape, or of the
+// shape it has on its padstack's layer `layer`.
+struct PadPrimitive {
+    int layer = -1;  // an index of Pad::stack, or -1
+    ShapeKind kind = ShapeKind::line;
+    GraphicFields fields;
+};
+using PadPrimitives = std::vector<PadPrimitive>;
 
 // A pad as read: the record (made where it is kept) with its position still
 // the footprint's, and its custom shape's primitives not yet drawn.
@@ -21,6 +28,8 @@ struct PadFields {
     PadPrimitives& primitives;
     bool headed = false;  // its number, type and shape were there, which a pad needs
     bool copper = false;  // it names a copper layer
+    bool stacked = false; // its padstack has a mode: its layers are shapes of their own
+    static constexpr int layer = -1;  // the fields read are the pad's own shape's
 };
 
 // Reads the pad the cursor is in (after its keyword) up to its ")":

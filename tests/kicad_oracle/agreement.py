@@ -142,7 +142,8 @@ def demo_roots(folder):
 
 
 def default_files(args, notes):
-    sets = [("corpus", args.corpus), ("kicad9-demos", args.demos9), ("kicad6-demos", args.demos6)]
+    sets = [("corpus", args.corpus), ("fixtures", HERE.parent / "fixtures" / "boards"), ("kicad9-demos", args.demos9),
+            ("kicad6-demos", args.demos6)]
     boards, schematics = [], []
     for label, folder in sets:
         if not folder or not Path(folder).is_dir():

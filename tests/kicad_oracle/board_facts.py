@@ -58,6 +58,16 @@ def field_fact(field):
     return fact
 
 
+# KiCad's pad shapes by PAD_SHAPE: CHAMFERED_RECT is a rect or roundrect with chamfered corners.
+PAD_SHAPES = {0: "circle", 1: "rect", 2: "oval", 3: "trapezoid", 4: "roundrect", 5: "chamfered_rect", 6: "custom"}
+
+
+def copper_fact(pad, layer):
+    """A pad's shape and size on one copper layer (a padstack gives each its own)."""
+    size = pad.GetSize(layer)
+    return [PAD_SHAPES.get(int(pad.GetShape(layer)), str(pad.GetShape(layer))), size.x, size.y]
+
+
 def component_fact(fp):
     texts = [item for item in fp.GraphicalItems() if item.GetClass() == "PCB_TEXT"]
     return {
@@ -68,7 +78,8 @@ def component_fact(fp):
         "at": point(fp.GetPosition()),
         "orientation": round(fp.GetOrientationDegrees(), 6),
         "description": fp.GetLibDescription(),
-        "pads": [{"number": pad.GetNumber(), "net": pad.GetNetname(), "at": point(pad.GetPosition())}
+        "pads": [{"number": pad.GetNumber(), "net": pad.GetNetname(), "at": point(pad.GetPosition()),
+                  "copper": {side: copper_fact(pad, layer) for side, layer in (("F", pcbnew.F_Cu), ("B", pcbnew.B_Cu))}}
                  for pad in fp.Pads()],
         "fields": [field_fact(field) for field in fp.GetFields()],
         "texts": [text_fact(text) for text in texts],

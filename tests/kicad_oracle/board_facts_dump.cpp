@@ -45,6 +45,18 @@ Json nets(const BoardModel& model) {
     return names;
 }
 
+// A pad's shape and size on a copper layer, in KiCad's words for shapes: a
+// rectangle with chamfered corners is KiCad's chamfered_rect.
+Json copper(const Pad& own, std::string_view layer) {
+    const Pad* pad = &own;
+    for (const PadOnLayer& on : own.stack)
+        if (on.layer == layer) pad = &on.pad;
+    const bool chamfered = pad->chamfer_ratio > 0 && std::ranges::any_of(pad->chamfered, [](bool c) { return c; });
+    const bool rectangle = pad->shape == PadShape::rect || pad->shape == PadShape::roundrect;
+    const std::string shape = rectangle && chamfered ? "chamfered_rect" : std::string(kPadShapeNames[static_cast<std::size_t>(pad->shape)]);
+    return Json::array({shape, nm(pad->width), nm(pad->height)});
+}
+
 // Each component with its own pads: the pads list holds every footprint's
 // pads in footprint order, pad_count of them each.
 Json components(const BoardModel& model) {
@@ -54,7 +66,10 @@ Json components(const BoardModel& model) {
         Json pads = Json::array();
         for (std::size_t k = 0; k < c.pad_count && next_pad < model.pads.size(); ++k, ++next_pad) {
             const Pad& pad = model.pads[next_pad];
-            pads.push_back({{"number", pad.number}, {"net", net_name(model, pad.net)}, {"at", point(pad.x, pad.y)}});
+            pads.push_back({{"number", pad.number},
+                            {"net", net_name(model, pad.net)},
+                            {"at", point(pad.x, pad.y)},
+                            {"copper", {{"F", copper(pad, "F.Cu")}, {"B", copper(pad, "B.Cu")}}}});
         }
         list.push_back({{"reference", c.reference}, {"value", c.value}, {"footprint", c.footprint}, {"side", c.side},
                         {"at", point(c.x, c.y)}, {"mpn", c.mpn}, {"lcsc", c.lcsc}, {"pads", std::move(pads)}});

@@ -257,7 +257,10 @@ def component_problems(c, ours):
     if len(theirs_pads) != len(our_pads):
         lines.append(f"{len(theirs_pads)} pads in KiCad, {len(our_pads)} in the program")
     for k, (p, q) in enumerate(zip(theirs_pads, our_pads)):
-        if p["number"] != q["number"] or p["net"] != q["net"] or not within(p["at"], q["at"], TOLERANCE["pads"]):
+        copper_differs = any(p["copper"][side][0] != q.get("copper", {}).get(side, [None])[0] or
+                             not within(p["copper"][side][1:], q.get("copper", {}).get(side, [0, 0, 0])[1:], TOLERANCE["pads"])
+                             for side in ("F", "B"))
+        if p["number"] != q["number"] or p["net"] != q["net"] or not within(p["at"], q["at"], TOLERANCE["pads"]) or copper_differs:
             lines.append(f"pad {k + 1}: KiCad {show(p)} program {show(q)}")
             break
     return lines
