@@ -81,7 +81,7 @@ TEST(BoardReader, ZonesTheirFillsAndRuleAreas) {
           (filled_polygon (layer "B.Cu") (island) (pts (xy 0 0) (xy 1 0) (xy 1 1)))
           (filled_polygon (layer "F.Cu") (pts (xy 0 0) (xy 1 0))))
         (zone (net 0) (layer F.Cu) (keepout (tracks not_allowed)) (polygon (pts (xy 0 0) (xy 1 0) (xy 1 1))))
-        (zone (net 1) (layer F.Cu) (filled_polygon (pts (xy 5 5) (xy 6 5) (xy 6 6) (xy 5 6)))))B"));
+        (zone (net 1) (layer F.Cu) (min_thickness 0.25) (filled_polygon (pts (xy 5 5) (xy 6 5) (xy 6 6) (xy 5 6)))))B"));
     ASSERT_EQ(m.zones.size(), 3u);
     EXPECT_EQ(m.zones[0].layers, (std::vector<std::string>{"F.Cu", "B.Cu"}));
     EXPECT_EQ(m.zones[0].fill_count, 1u);  // an outline needs three points
@@ -91,6 +91,14 @@ TEST(BoardReader, ZonesTheirFillsAndRuleAreas) {
     EXPECT_EQ(m.zone_fills[0].layer, "B.Cu");
     EXPECT_EQ(m.zone_fills[1].layer, "F.Cu");  // KiCad 5 names no layer: the zone's own
     EXPECT_EQ(m.zone_fills[1].net, 1u);
+    EXPECT_EQ(m.zone_fills[0].stroke, 0);     // (filled_areas_thickness no) missing, but no min_thickness
+    EXPECT_EQ(m.zone_fills[1].stroke, 0.25);  // KiCad 9 strokes a fill that does not say otherwise
+    const BoardModel told = read_model(board(R"B((zone (net 1) (layer F.Cu) (min_thickness 0.25) (filled_areas_thickness no)
+        (filled_polygon (pts (xy 5 5) (xy 6 5) (xy 6 6)))))B"));
+    EXPECT_EQ(told.zone_fills.at(0).stroke, 0);
+    const BoardModel kicad10 = read_model(R"B((kicad_pcb (version 20260206) (zone (net "A") (layer F.Cu) (min_thickness 0.25)
+        (filled_polygon (layer "F.Cu") (island no) (pts (xy 5 5) (xy 6 5) (xy 6 6))))))B");
+    EXPECT_EQ(kicad10.zone_fills.at(0).stroke, 0);  // KiCad 10 strokes no fill of its own files
 }
 
 TEST(BoardReader, GraphicsGoToTheirLayersKindByKind) {

@@ -141,7 +141,8 @@ std::string copper_key(std::string_view layer) {
     return layer.starts_with("B.") ? "B" : "F";
 }
 
-/* <path d="…" data-net="1" fill="#4b7bd0" fill-opacity="0.35" stroke="none"/> */
+/* <path d="…" data-net="1" fill="#4b7bd0" fill-opacity="0.35" stroke="none"/>; a fill of a board before
+   KiCad 6 is stroked too, as wide as its zone's thinnest copper, the whole at that opacity */
 void append_zones(std::string& out, const BoardModel& m, std::string_view key) {
     for (const auto& z : m.zone_fills) {
         if (copper_key(z.layer) != key) continue;
@@ -149,8 +150,15 @@ void append_zones(std::string& out, const BoardModel& m, std::string_view key) {
         out += z.path;
         out += '"';
         append_net_attribute(out, z.net);
-        append_raw_attribute(out, "fill", copper_layer_colour(z.layer));
-        out += " fill-opacity=\"0.35\" stroke=\"none\"/>";
+        const std::string_view colour = copper_layer_colour(z.layer);
+        append_raw_attribute(out, "fill", colour);
+        if (!(z.stroke > 0)) {
+            out += " fill-opacity=\"0.35\" stroke=\"none\"/>";
+            continue;
+        }
+        append_raw_attribute(out, "stroke", colour);
+        append_number_attribute(out, "stroke-width", z.stroke);
+        out += " stroke-linejoin=\"round\" opacity=\"0.35\"/>";
     }
 }
 

@@ -15,6 +15,7 @@ namespace lumo {
 
 // Format versions where the way something is written changed.
 inline constexpr long kArcsByThreePoints = 20210925;  // arcs as start, mid and end, not centre, start and angle
+inline constexpr long kFillsNeverStroked = 20250210;  // KiCad 10 no longer writes (filled_areas_thickness no)
 
 // A net the piece met by name only, (net "GND") as KiCad 10 writes every
 // net: a stand-in number (this bit and the name's index in `names`) until

@@ -43,6 +43,10 @@ struct ZoneFill {
     std::string path;  // closed, at least three points
     std::string layer;
     std::uint32_t net = 0;
+    // Boards before KiCad 6 fill a zone with its outlines stroked this wide
+    // (its min_thickness), which KiCad still does for a zone that does not
+    // say (filled_areas_thickness no); 0 for the area alone.
+    double stroke = 0;
 };
 
 // One stroke of the edge, fabrication, silkscreen, courtyard or footprint

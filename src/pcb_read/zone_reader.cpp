@@ -25,7 +25,11 @@ constexpr auto kFilledPolygon = fields<BoardIn, FilledPolygon>({
 struct ZoneFields {
     Zone zone;
     std::vector<FilledPolygon> fills;
+    double min_thickness = 0;
+    bool stroked = true;  // until (filled_areas_thickness no) says otherwise
 };
+
+void read_thickness_flag(BoardIn& in, ZoneFields& z) { z.stroked = in.take_yes_no(true); }
 
 /* (layer "F.Cu"), (layers "F.Cu" "B.Cu") */
 void read_zone_layers(BoardIn& in, ZoneFields& z) {
@@ -48,6 +52,8 @@ constexpr auto kZone = fields<BoardIn, ZoneFields>({
     {"filled_polygon", read_fill},
     {"keepout", rule_area},
     {"placement", rule_area},
+    {"min_thickness", number_into<&ZoneFields::min_thickness>},
+    {"filled_areas_thickness", read_thickness_flag},
 });
 
 }  // namespace
@@ -56,12 +62,13 @@ void read_zone(BoardIn& in, BoardPiece& piece) {
     ZoneFields z;
     if (!read_fields(in, kZone, z)) return;
     BoardModel& model = piece.of(BoardKind::zone);
+    const bool stroked = z.stroked && in.version < kFillsNeverStroked;
     const std::string own_layer = z.zone.layers.empty() ? std::string() : z.zone.layers.front();
     for (FilledPolygon& fill : z.fills)
         for (const std::vector<Point>& outline : fill.outlines) {
             if (outline.size() < 3) continue;
-            model.zone_fills.push_back(
-                ZoneFill{polyline_path(outline, true), fill.layer.empty() ? own_layer : fill.layer, z.zone.net});
+            model.zone_fills.push_back(ZoneFill{polyline_path(outline, true), fill.layer.empty() ? own_layer : fill.layer,
+                                                z.zone.net, stroked ? z.min_thickness : 0});
             ++z.zone.fill_count;
         }
     model.zones.push_back(std::move(z.zone));
