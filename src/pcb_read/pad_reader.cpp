@@ -106,14 +106,10 @@ void read_delta(BoardIn& in, P& p) {
     p.pad.delta_y = in.take_number();
 }
 
-template <class P>
-void read_rratio(BoardIn& in, P& p) {
-    p.pad.roundrect_ratio = in.take_number(p.pad.roundrect_ratio);
-}
-
-template <class P>
-void read_chamfer_ratio(BoardIn& in, P& p) {
-    p.pad.chamfer_ratio = in.take_number(p.pad.chamfer_ratio);
+/* (roundrect_rratio 0.25): a number of the pad's, for its own fields and its padstack's layers */
+template <auto Member, class P>
+void pad_number(BoardIn& in, P& p) {
+    p.pad.*Member = in.take_number(p.pad.*Member);
 }
 
 /* (anchor rect) */
@@ -161,8 +157,8 @@ constexpr auto kStackLayer = fields<BoardIn, PadShapeFields>({
     {"shape", read_shape},
     {"size", read_size<PadShapeFields>},
     {"offset", read_offset<PadShapeFields>},
-    {"roundrect_rratio", read_rratio<PadShapeFields>},
-    {"chamfer_ratio", read_chamfer_ratio<PadShapeFields>},
+    {"roundrect_rratio", pad_number<&Pad::roundrect_ratio>},
+    {"chamfer_ratio", pad_number<&Pad::chamfer_ratio>},
     {"chamfer", read_chamfer<PadShapeFields>},
     {"rect_delta", read_delta<PadShapeFields>},
     {"options", read_options<PadShapeFields>},
@@ -205,8 +201,8 @@ constexpr auto kPad = fields<BoardIn, PadFields>({
     {"layers", read_layers},
     {"net", read_net},
     {"drill", read_drill},
-    {"roundrect_rratio", read_rratio<PadFields>},  // 0.25 without
-    {"chamfer_ratio", read_chamfer_ratio<PadFields>},
+    {"roundrect_rratio", pad_number<&Pad::roundrect_ratio>},  // 0.25 without
+    {"chamfer_ratio", pad_number<&Pad::chamfer_ratio>},
     {"chamfer", read_chamfer<PadFields>},
     {"rect_delta", read_delta<PadFields>},
     {"options", read_options<PadFields>},
