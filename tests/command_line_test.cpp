@@ -412,11 +412,14 @@ TEST(CommandLineRenderSch, DrawingMetadataAndPageInThatOrder) {
     EXPECT_TRUE(fs::exists(dir.path / "s.meta.json"));
 
     // the metadata comes after the drawing and before the page: make it fail
-    // (a device that is always full, written to through a link)
+    // with a device that is always full, made here (never the system's own:
+    // a program that replaced outputs would replace it), behind a link
     fs::remove_all(dir.path / "s.embed.html");
     fs::remove(dir.path / "s.svg");
     fs::remove(dir.path / "s.meta.json");
-    fs::create_symlink("/dev/full", dir.path / "s.meta.json");
+    const std::string full = (dir.path / "full").string();
+    if (mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) GTEST_SKIP() << "cannot make a device here";
+    fs::create_symlink(full, dir.path / "s.meta.json");
     run = run_program({kBinary, "render-sch", "--file", sheet, "--out", svg, "--meta"});
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_TRUE(run.err.ends_with("Error: No space left on device\n")) << run.err;

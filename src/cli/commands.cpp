@@ -158,7 +158,7 @@ Status run_kicad_service_command(const KicadServiceOptions& options, const Setti
                      {"none found: install KiCad 7+ or name it with KICAD_CLI"}};
     // Never destroyed: connection threads may use it until the process ends.
     PlotCache& cache = *new PlotCache{.cli = std::move(*cli)};
-    return run_kicad_service(cache, options.bind, options.port);
+    return run_kicad_service(cache, {options.bind, options.port});
 }
 
 }  // namespace lumo

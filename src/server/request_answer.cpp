@@ -27,10 +27,6 @@ std::optional<Response> refuse_request_head(const ServerStores& stores, const ht
         stores.settings.allowed_hosts);
 }
 
-bool asks_shutdown(const HttpRequest& request) {
-    return request.method_string() == "POST" && split_target(view(request.target())).path == "/shutdown";
-}
-
 Response answer_request(ServerStores& stores, const HttpRequest& request) {
     const RequestTarget url = split_target(view(request.target()));
     const std::string& raw = request.body();

@@ -198,7 +198,11 @@ Response route_request(ServerStores& stores, std::string_view method, std::strin
     if (post && path == "/load") return load_reply(stores, query, body);
     if (post && path == "/eval") return queue_snippet(stores, body);
     if (post && path == "/console") return add_console_line(stores, body);
-    if (post && path == "/shutdown") return json_reply(R"({"ok":true})");
+    if (post && path == "/shutdown") {
+        Response stopping = json_reply(R"({"ok":true})");
+        stopping.stop_after = true;
+        return stopping;
+    }
     if (path.starts_with("/eval/")) {
         const std::string_view rest = path.substr(6);
         if (post && rest.ends_with("/result")) return store_result(stores, rest.substr(0, rest.size() - 7), body);

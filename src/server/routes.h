@@ -5,15 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "http/response.h"
+
 namespace lumo {
 
 struct ServerStores;
-
-struct Response {
-    int status = 200;
-    std::string content_type = "application/json";
-    std::string body;
-};
 
 Response json_reply(std::string body);
 Response not_found_reply();
