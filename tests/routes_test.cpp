@@ -35,9 +35,9 @@ std::string example_board() {
 struct Client {
     ServerStores& stores;
     std::string post(std::string_view path, std::string_view body) {
-        return route_request(stores, "POST", path, "", body).body;
+        return body_of(route_request(stores, "POST", path, "", body));
     }
-    std::string get(std::string_view path) { return route_request(stores, "GET", path, "", "").body; }
+    std::string get(std::string_view path) { return body_of(route_request(stores, "GET", path, "", "")); }
 };
 
 TEST(RouteTable, RequestsAndAnswers) {
@@ -87,7 +87,7 @@ TEST(RouteTable, RequestsAndAnswers) {
         const std::string label = std::string(c.method) + " " + c.path + "?" + c.query;
         EXPECT_EQ(answer.status, c.status) << label;
         EXPECT_EQ(answer.content_type, c.type) << label;
-        EXPECT_EQ(answer.body, c.answer) << label;
+        EXPECT_EQ(body_of(answer), c.answer) << label;
     }
 }
 
@@ -259,7 +259,7 @@ TEST(JsonDepth, EveryPostedJsonIsRefusedPastTheLimit) {
     }
     // nothing was stored, and the polls that would have walked the value answer
     EXPECT_EQ(route_request(stores, "GET", "/eval/5", "", "").body, R"({"done":false})");
-    EXPECT_EQ(route_request(stores, "GET", "/state", "", "").body, "{}");
+    EXPECT_EQ(body_of(route_request(stores, "GET", "/state", "", "")), "{}");
     EXPECT_EQ(route_request(stores, "GET", "/eval/pending", "", "").body, "{}");
 
     // at the limit, and brackets inside strings, are fine

@@ -14,6 +14,8 @@
 #include <thread>
 
 #include "server/http_server.h"
+#include "server/load_board.h"
+#include "server/state_text.h"
 #include "server/server_stores.h"
 #include "server_process.h"
 #include "test_settings.h"
@@ -132,10 +134,7 @@ TEST(ServerLimits, StalledAndTricklingClientsLoseTheirConnection) {
 TEST(ServerLimits, AWriteWithoutProgressDropsTheConnection) {
     InProcessServer server({.write_stall = 300ms});
     const std::string svg(64 * 1024 * 1024, 'x');
-    {
-        std::lock_guard guard(server.stores.board.lock);
-        server.stores.board.value = BoardState{"big", svg, "", std::nullopt};
-    }
+    make_current(server.stores, board_state("big", svg, ""));
     Connection reader(server.port);
     const int small = 4096;
     setsockopt(reader.socket.native_handle(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);

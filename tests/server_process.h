@@ -9,6 +9,7 @@
 #include <boost/asio.hpp>
 
 #include <chrono>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -78,6 +79,14 @@ public:
     }
 
     int port() const { return port_; }
+    pid_t pid() const { return child_.pid; }
+    // Its resident memory in bytes (0 once it has ended).
+    std::size_t resident_bytes() const {
+        std::ifstream status("/proc/" + std::to_string(child_.pid) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("VmRSS:")) return std::stoull(line.substr(6)) * 1024;
+        return 0;
+    }
     std::string url(const std::string& target) const { return "http://127.0.0.1:" + std::to_string(port_) + target; }
 
     // Waits (bounded) for the process to end; its exit status (128 when

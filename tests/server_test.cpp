@@ -5,6 +5,10 @@
 #include <boost/asio.hpp>
 #include <nlohmann/json.hpp>
 
+#include <future>
+#include <iterator>
+
+#include "fake_export_service.h"
 #include "server/port_forward.h"
 #include "server_process.h"
 
@@ -108,6 +112,92 @@ TEST(ServerConnections, ForeignHostsAndOriginsAreRefusedOnTheBoundAddress) {
     http("POST", server.url("/shutdown"));
     EXPECT_EQ(server.wait(), 0);
     EXPECT_NE(server.err().find("listening on 127.0.0.1 port " + port + "\n"), std::string::npos) << server.err();
+}
+
+// A client that asks for the state and does not read its answer holds the
+// connection, not a copy of the state: every answer of one board sends the
+// one text made for it.
+TEST(ServerMemory, TheAnswersOfOneBoardShareOneText) {
+    ServerProcess server({"serve", "--port", "0"});
+    ASSERT_GT(server.port(), 0) << server.err();
+    const std::string svg = "<svg>" + std::string(40 << 20, 'x') + "</svg>";
+    ASSERT_EQ(http("POST", server.url("/load"), nlohmann::json{{"svg", svg}, {"name", "big"}}.dump()).status, 200);
+    const std::size_t before = server.resident_bytes();
+    namespace asio = boost::asio;
+    asio::io_context context;
+    std::vector<asio::ip::tcp::socket> readers;
+    for (int i = 0; i < 8; ++i) {
+        readers.emplace_back(context);
+        readers.back().connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(server.port())});
+        const int small = 4096;
+        setsockopt(readers.back().native_handle(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        asio::write(readers.back(), asio::buffer(std::string("GET /state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")));
+    }
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(http("GET", server.url("/state/version")).status, 200);  // the eight were taken in
+    const std::size_t grown = server.resident_bytes() - std::min(before, server.resident_bytes());
+    EXPECT_LT(grown, svg.size()) << "grew by " << grown << " bytes with eight answers of " << svg.size() << " unread";
+    http("POST", server.url("/shutdown"));
+    EXPECT_EQ(server.wait(), 0);
+}
+
+// A board text whose drawing would pass its bound (64 times the text): each
+// of its pads repeats its footprint's 10 kB reference.
+TEST(ServerLoads, ABoardThatWouldDrawPastItsBoundIsRefusedAndTheBoardStays) {
+    ServerProcess server({"serve", "--file", std::string(LUMO_SOURCE_DIR) + "/examples/demo.kicad_pcb", "--port", "0"});
+    ASSERT_GT(server.port(), 0) << server.err();
+    std::string board = "(kicad_pcb (version 20240108) (generator x) (net 0 \"\")\n"
+                        "(footprint \"R\" (layer \"F.Cu\") (at 10 10) (property \"Reference\" \"" +
+                        std::string(10'000, 'R') + "\")\n";
+    for (int i = 0; i < 2000; ++i)
+        board += "(pad \"" + std::to_string(i) + "\" smd rect (at " + std::to_string(i % 50) + " 0) (size 1 1) (layers \"F.Cu\"))\n";
+    board += "))\n";
+    const auto refused = http("POST", server.url("/load?name=huge"), board);
+    EXPECT_EQ(refused.status, 422);
+    const std::string limit = std::to_string(board.size() * 64);
+    EXPECT_EQ(nlohmann::json::parse(refused.body)["error"],
+              "the drawing would be larger than " + limit + " bytes, the most a board text of " +
+                  std::to_string(board.size()) + " bytes may draw (64 times its size, at most 1024 MiB)");
+    EXPECT_EQ(nlohmann::json::parse(http("GET", server.url("/state")).body)["name"], "demo");
+    http("POST", server.url("/shutdown"));
+    EXPECT_EQ(server.wait(), 0);
+}
+
+// A board is drawn beside the serving: while one waits for an export service
+// that does not answer, the state, the console and the rest are answered
+// from the current board; a load posted meanwhile waits, a newer one takes
+// its place (it is answered 409), and the newest becomes current.
+TEST(ServerLoads, OtherRequestsAreAnsweredWhileABoardIsDrawn) {
+    lumo::testing::FakeExportService silent({}, lumo::testing::Answer::silent);
+    ServerProcess server({"serve", "--port", "0"},
+                         {"KICAD_SERVICE_API=" + silent.base_url(), "LUMO_SERVICE_TIMEOUT_SECONDS=3"});
+    ASSERT_GT(server.port(), 0) << server.err();
+    http("POST", server.url("/load"), R"({"name":"first","svg":"<svg/>"})");
+    std::ifstream in(std::string(LUMO_SOURCE_DIR) + "/examples/demo.kicad_pcb");
+    const std::string board((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto first = std::async(std::launch::async, [&] { return http("POST", server.url("/load?name=a"), board); });
+    for (int i = 0; i < 500 && silent.requests().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(silent.requests().empty());  // board a is being drawn
+    EXPECT_EQ(nlohmann::json::parse(http("GET", server.url("/state")).body)["name"], "first");
+    EXPECT_EQ(http("GET", server.url("/console")).body, R"({"lines":[]})");
+    EXPECT_EQ(first.wait_for(std::chrono::seconds(0)), std::future_status::timeout);  // still drawing
+    // b is taken in (whole) before a round trip on another connection ends, and waits for a
+    namespace asio = boost::asio;
+    asio::io_context context;
+    asio::ip::tcp::socket second(context);
+    second.connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(server.port())});
+    asio::write(second, asio::buffer("POST /load?name=b HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                                     "Content-Length: " + std::to_string(board.size()) + "\r\n\r\n" + board));
+    EXPECT_EQ(http("GET", server.url("/state/version")).status, 200);
+    auto third = std::async(std::launch::async, [&] { return http("POST", server.url("/load?name=c"), board); });
+    std::string replaced;
+    boost::system::error_code ec;
+    asio::read(second, asio::dynamic_buffer(replaced), ec);
+    EXPECT_TRUE(replaced.starts_with("HTTP/1.1 409")) << replaced;
+    EXPECT_EQ(first.get().status, 200);
+    EXPECT_EQ(third.get().status, 200);
+    EXPECT_EQ(nlohmann::json::parse(http("GET", server.url("/state")).body)["name"], "c");
+    http("POST", server.url("/shutdown"));
+    EXPECT_EQ(server.wait(), 0);
 }
 
 TEST(ServerLifecycle, AnnouncesAndWithdrawsItsPort) {

@@ -56,6 +56,7 @@ RenderedBoard render_board_with(std::string_view board_text, const DrawingSource
     const BoardModel model = scan_board(board_text);
     const BoardFrame frame = compute_frame(model);
     RenderedBoard result{{}, build_board_meta(model, frame)};
+    DrawingBudget budget(hooks.drawing_limit);
     std::string& out = result.svg;
     // Room for the whole drawing at once: it is seldom over twice the board
     // text, and pages of the room left unused are never touched, so they take
@@ -63,20 +64,22 @@ RenderedBoard render_board_with(std::string_view board_text, const DrawingSource
     out.reserve(2 * board_text.size() + 65536);
     advise_huge_pages(out.data(), out.capacity());
     // the overlay is written while the drawing is still being fetched
-    const std::string overlay = source.backend == DrawingBackend::self ? "" : write_overlay(model);
+    const std::string overlay = source.backend == DrawingBackend::self ? "" : write_overlay(model, &budget);
     const auto layers = fetched.get();
     if (hooks.text_read) hooks.text_read();  // the model and the fetched layers hold all the rest needs
     if (layers.ok()) {
         open_document(out, frame, false);
         write_service_layers(out, layers.value());
         out += overlay;
+        budget.count(out.size());
     } else {
         if (source.backend != DrawingBackend::self) report_fallback(source, layers.error());
         open_document(out, frame, true);
-        write_self_layers(model, out, board_text.size() >= kBigBoardText, hooks.drain);
+        write_self_layers(model, out, board_text.size() >= kBigBoardText, hooks.drain, &budget);
     }
     out += "</g></svg>";
     if (hooks.drain) hooks.drain(out);
+    result.over_limit = budget.passed();
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "server/board_loads.h"
 #include "server/port_forward.h"
 #include "server/request_answer.h"
 
@@ -17,9 +18,14 @@ std::string url_host(const asio::ip::address& bound) {
     return bound.is_v6() ? "[" + bound.to_string() + "]" : bound.to_string();
 }
 
+// Every request is answered on the serving thread but a board load, which
+// is drawn on the loading thread.
 HttpService live_service(ServerStores& stores) {
     return {.check_head = [&stores](const RequestHead& head) { return refuse_request_head(stores, head); },
-            .answer = [&stores](HttpRequest request, Reply reply) { reply(answer_request(stores, request)); }};
+            .answer = [&stores](HttpRequest request, Reply reply) {
+                if (auto load = load_job(request, reply)) return queue_load(stores, std::move(*load));
+                reply(answer_request(stores, request));
+            }};
 }
 
 }  // namespace

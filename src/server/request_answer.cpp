@@ -27,11 +27,24 @@ std::optional<Response> refuse_request_head(const ServerStores& stores, const ht
         stores.settings.allowed_hosts);
 }
 
+namespace {
+
+bool is_utf8(const std::string& text) { return find_invalid_utf8(text) == std::string_view::npos; }
+
+}  // namespace
+
 Response answer_request(ServerStores& stores, const HttpRequest& request) {
     const RequestTarget url = split_target(view(request.target()));
     const std::string& raw = request.body();
-    const std::string_view body = find_invalid_utf8(raw) == std::string_view::npos ? std::string_view(raw) : "";
+    const std::string_view body = is_utf8(raw) ? std::string_view(raw) : "";
     return route_request(stores, view(request.method_string()), url.path, url.query, body);
+}
+
+std::optional<LoadJob> load_job(HttpRequest& request, const Reply& reply) {
+    const RequestTarget url = split_target(view(request.target()));
+    if (request.method_string() != "POST" || url.path != "/load") return std::nullopt;
+    std::string& raw = request.body();
+    return LoadJob{std::string(url.query), is_utf8(raw) ? std::move(raw) : std::string(), reply};
 }
 
 }  // namespace lumo

@@ -28,4 +28,8 @@ std::optional<Response> refuse_request_head(const ServerStores& stores,
 // The route table's answer, with a body that is not UTF-8 taken as empty.
 Response answer_request(ServerStores& stores, const HttpRequest& request);
 
+// For a POST /load, the job of drawing it (its body moved out of `request`,
+// as answer_request would read it); nothing for any other request.
+std::optional<LoadJob> load_job(HttpRequest& request, const Reply& reply);
+
 }  // namespace lumo

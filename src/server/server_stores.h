@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -17,23 +18,24 @@
 #include <nlohmann/json.hpp>
 
 #include "common/settings.h"
+#include "http/http_server.h"
 #include "pcb_draw/board_document.h"
 #include "server/recent_cache.h"
 
 namespace lumo {
 
-// The current board, replaced whole, never edited in place.
 // A schematic shown beside the board: its drawing and compact metadata JSON.
 struct SchematicState {
     std::string svg;
     std::string meta;
 };
 
+// The current board as GET /state answers it, replaced whole, never edited
+// in place: its text is made once per board and shared by every answer.
 struct BoardState {
     std::string name;
-    std::string svg;
-    std::string meta;  // compact JSON text; may be empty
-    std::optional<SchematicState> schematic;
+    std::shared_ptr<const std::string> body;  // {"name":…,"svg":…,"meta":…[,"sch":{"svg":…,"meta":…}]}
+    std::size_t board_part = 0;               // the length of `body` before the schematic (or the closing brace)
 };
 
 struct EvalSnippet {
@@ -67,6 +69,23 @@ struct EvalResults {
     std::deque<std::uint64_t> arrival{};
 };
 
+// A POST /load waiting for the loading thread.
+struct LoadJob {
+    std::string query;
+    std::string body;
+    Reply reply;
+};
+
+// Loads are drawn one at a time on a thread of their own: the one being
+// drawn, and the newest posted since (a newer post answers the one it
+// replaces at once).
+struct LoadQueue {
+    std::mutex lock;
+    std::condition_variable ready;
+    std::optional<LoadJob> waiting;
+    bool started = false;  // the loading thread runs
+};
+
 // Parts waiting for a lookup worker, and how many workers have been started.
 struct LookupQueue {
     std::mutex lock;
@@ -87,6 +106,7 @@ struct ServerStores {
     Guarded<RecentCache> enrich_cache{};  // enrich_key -> answer text
     Guarded<std::set<std::string>> enrich_in_flight{};  // keys queued for or on a worker
     LookupQueue lookups{};
+    LoadQueue loads{};
 };
 
 // Stores that are never destroyed. Lookup workers run on detached threads
