@@ -148,7 +148,9 @@ Status run_serve(const ServeOptions& options, const Settings& settings) {
         if (auto failed = load_board(stores, display_name(*options.file), text.value().text)) return failed;
         std::fprintf(stderr, "[lumo-layout-viewer] loaded %s\n", options.file->c_str());
     }
-    return run_server(stores, ServeSetup{.bind = options.bind, .port = options.port});
+    return run_server(stores, ServeSetup{.bind = options.bind,
+                                         .port = options.port,
+                                         .limits = {.bodies_in_flight = settings.request_body_bytes}});
 }
 
 Status run_kicad_service_command(const KicadServiceOptions& options, const Settings& settings) {
@@ -158,7 +160,7 @@ Status run_kicad_service_command(const KicadServiceOptions& options, const Setti
                      {"none found: install KiCad 7+ or name it with KICAD_CLI"}};
     // Never destroyed: connection threads may use it until the process ends.
     PlotCache& cache = *new PlotCache{.cli = std::move(*cli)};
-    return run_kicad_service(cache, {options.bind, options.port});
+    return run_kicad_service(cache, {options.bind, options.port, {.bodies_in_flight = settings.request_body_bytes}});
 }
 
 }  // namespace lumo

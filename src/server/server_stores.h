@@ -8,19 +8,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 
-#include <nlohmann/json.hpp>
 
 #include "common/settings.h"
 #include "http/http_server.h"
 #include "pcb_draw/board_document.h"
 #include "server/recent_cache.h"
+#include "server/text_log.h"
 
 namespace lumo {
 
@@ -38,10 +37,6 @@ struct BoardState {
     std::size_t board_part = 0;               // the length of `body` before the schematic (or the closing brace)
 };
 
-struct EvalSnippet {
-    std::uint64_t id = 0;
-    std::string code;
-};
 
 // A part as enrichment knows it: manufacturer part number and LCSC code (may be empty).
 struct PartNumbers {
@@ -54,19 +49,6 @@ template <class T>
 struct Guarded {
     std::mutex lock;
     T value{};
-};
-
-// Console lines, oldest first, with their total size in bytes.
-struct ConsoleLog {
-    std::deque<std::string> lines{};
-    std::size_t bytes = 0;
-};
-
-// Evaluation results by id, and the ids in the order they were first stored
-// (so the oldest can be dropped).
-struct EvalResults {
-    std::map<std::uint64_t, nlohmann::json> by_id{};
-    std::deque<std::uint64_t> arrival{};
 };
 
 // A POST /load waiting for the loading thread.
@@ -98,11 +80,11 @@ struct ServerStores {
     const Settings settings;  // fixed for the server's life
     const DrawingSource drawing{};  // where loaded boards take KiCad's drawing from, chosen at start
     Guarded<std::optional<BoardState>> board{};
-    Guarded<std::deque<EvalSnippet>> eval_queue{};
+    Guarded<TextLog> eval_queue{};  // snippets by id, waiting for the page
     std::atomic<std::uint64_t> next_eval_id{1};
     std::atomic<std::uint64_t> board_version{0};  // raised on every load, for pages watching for a new board
-    Guarded<EvalResults> eval_results{};
-    Guarded<ConsoleLog> console_lines{};
+    Guarded<TextLog> eval_results{};  // results by id: compact JSON texts
+    Guarded<TextLog> console_lines{};  // without ids
     Guarded<RecentCache> enrich_cache{};  // enrich_key -> answer text
     Guarded<std::set<std::string>> enrich_in_flight{};  // keys queued for or on a worker
     LookupQueue lookups{};
