@@ -54,6 +54,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
         {{"render-sch", "--help"}, "Render a `.kicad_sch` to a themed identity-tagged SVG (lumo-schematic engine)"},
         {{"serve", "--help"}, "Optionally load a `.kicad_pcb` at startup"},
         {{"serve", "--help"}, "8784"},
+        {{"serve", "--help"}, "127.0.0.1"},
         {{"kicad-service", "--help"}, "Serve the KiCad export service (POST /kicad/pcb/export/svg?layers=LAYER) with a local kicad-cli"},
         {{"kicad-service", "--help"}, "127.0.0.1"},
         {{"-V"}, "lumo-layout-viewer 0.1.0\n"},

@@ -17,8 +17,8 @@
 #include "server/load_board.h"
 #include "server/state_text.h"
 #include "server/server_stores.h"
+#include "in_process_server.h"
 #include "server_process.h"
-#include "test_settings.h"
 
 namespace lumo {
 namespace {
@@ -27,31 +27,8 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 using lumo::testing::http;
-using lumo::testing::test_settings;
+using lumo::testing::InProcessServer;
 using namespace std::chrono_literals;
-
-std::uint16_t free_port() {
-    asio::io_context context;
-    tcp::acceptor probe(context, {asio::ip::make_address("127.0.0.1"), 0});
-    return probe.local_endpoint().port();
-}
-
-// run_server on a thread over lasting stores, until the test ends.
-struct InProcessServer {
-    ServerStores& stores = lasting_server_stores(test_settings());
-    std::uint16_t port = free_port();
-    std::thread thread;
-
-    explicit InProcessServer(ServerLimits limits)
-        : thread([this, limits] { run_server(stores, ServeSetup{.bind = "127.0.0.1", .port = port, .limits = limits}); }) {
-        for (int i = 0; i < 100 && http("GET", url("/state")).status != 200; ++i) std::this_thread::sleep_for(20ms);
-    }
-    ~InProcessServer() {
-        http("POST", url("/shutdown"));
-        thread.join();
-    }
-    std::string url(const std::string& target) const { return "http://127.0.0.1:" + std::to_string(port) + target; }
-};
 
 struct Connection {
     asio::io_context context;

@@ -25,6 +25,7 @@ struct HttpAnswer {
     long status = 0;
     std::string content_type;
     std::string body;
+    std::string headers;  // the answer's head, as sent
 };
 
 inline std::size_t collect_body(char* data, std::size_t size, std::size_t count, void* out) {
@@ -32,10 +33,15 @@ inline std::size_t collect_body(char* data, std::size_t size, std::size_t count,
     return size * count;
 }
 
-inline HttpAnswer http(const std::string& method, const std::string& url, const std::string& body = {}) {
+// `headers`: more request headers ("Name: value").
+inline HttpAnswer http(const std::string& method, const std::string& url, const std::string& body = {},
+                       const std::vector<std::string>& more_headers = {}) {
     HttpAnswer answer;
     CURL* c = curl_easy_init();
     curl_slist* headers = curl_slist_append(nullptr, "Expect:");
+    for (const std::string& header : more_headers) headers = curl_slist_append(headers, header.c_str());
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, collect_body);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &answer.headers);
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method.c_str());
     if (method == "HEAD") curl_easy_setopt(c, CURLOPT_NOBODY, 1L);

@@ -103,6 +103,8 @@ TEST(ServerConnections, ForeignHostsAndOriginsAreRefusedOnTheBoundAddress) {
         {"POST /console HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nOrigin: http://127.0.0.1:" + port + "\r\n",
          "HTTP/1.1 200"},
         {"POST /console HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\n", "HTTP/1.1 200"},
+        // a look-up starts work: another site's page may not start it
+        {"GET /enrich?mpn=X HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nOrigin: http://evil.example\r\n", "HTTP/1.1 403"},
     };
     for (const auto& c : cases) {
         const std::string answer = raw_exchange(server.port(), c.head + length + body, true);
@@ -202,7 +204,9 @@ TEST(ServerLoads, OtherRequestsAreAnsweredWhileABoardIsDrawn) {
 
 TEST(ServerLifecycle, AnnouncesAndWithdrawsItsPort) {
     FakeAgent agent;
-    ServerProcess server({"serve", "--port", "0"}, agent.env());
+    std::vector<std::string> env = agent.env();
+    env.push_back("LUMO_TOKEN=t0k3n");
+    ServerProcess server({"serve", "--port", "0"}, env);
     const auto registered = agent.messages(1);
     ASSERT_EQ(registered.size(), 1u);
     const std::string body = register_body(static_cast<std::uint16_t>(server.port()));
@@ -213,11 +217,27 @@ TEST(ServerLifecycle, AnnouncesAndWithdrawsItsPort) {
     const auto all = agent.messages(2);
     ASSERT_EQ(all.size(), 2u);
     EXPECT_TRUE(all[1].ends_with("\r\n\r\n{\"port\":" + std::to_string(server.port()) + ",\"action\":\"unregister\"}"));
-    // the start line names the drawing source (the closed service the test process names), then the address bound
+    // the start line gives the page's address with the access token and names the drawing source (the
+    // closed service the test process names), then the address bound: loopback unless told otherwise
     const std::string port = std::to_string(server.port());
     EXPECT_EQ(server.err(), "[lumo-layout-viewer] serving on http://127.0.0.1:" + port +
-                                " (drawing: KiCad export service at http://127.0.0.1:1)\n"
-                                "[lumo-layout-viewer] listening on 0.0.0.0 port " + port + "\n");
+                                "/?token=t0k3n (drawing: KiCad export service at http://127.0.0.1:1)\n"
+                                "[lumo-layout-viewer] listening on 127.0.0.1 port " + port + "\n");
+}
+
+// Without LUMO_TOKEN the server makes a token of its own for each start.
+TEST(ServerLifecycle, ATokenOfItsOwnIsMadeAtStart) {
+    std::vector<std::string> tokens;
+    for (int i = 0; i < 2; ++i) {
+        ServerProcess server({"serve", "--port", "0"});
+        const std::size_t at = server.err().find("/?token=");
+        ASSERT_NE(at, std::string::npos) << server.err();
+        tokens.push_back(server.err().substr(at + 8, server.err().find(' ', at) - at - 8));
+        EXPECT_EQ(tokens.back().size(), 32u) << tokens.back();
+        http("POST", server.url("/shutdown"));
+        EXPECT_EQ(server.wait(), 0);
+    }
+    EXPECT_NE(tokens[0], tokens[1]);
 }
 
 TEST(ServerLifecycle, PortInUseFailsBeforeAnyAnnouncement) {

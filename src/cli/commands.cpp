@@ -150,7 +150,8 @@ Status run_serve(const ServeOptions& options, const Settings& settings) {
     }
     return run_server(stores, ServeSetup{.bind = options.bind,
                                          .port = options.port,
-                                         .limits = {.bodies_in_flight = settings.request_body_bytes}});
+                                         .limits = {.bodies_in_flight = settings.request_body_bytes},
+                                         .token_required = !loopback_only(options.bind)});
 }
 
 Status run_kicad_service_command(const KicadServiceOptions& options, const Settings& settings) {

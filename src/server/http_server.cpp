@@ -31,14 +31,15 @@ HttpService live_service(ServerStores& stores) {
 }  // namespace
 
 Status run_server(ServerStores& stores, const ServeSetup& setup) {
+    stores.access.required = setup.token_required;
     const std::string& agent_host = stores.settings.port_forward_host;
     const std::uint16_t agent_port = stores.settings.port_forward_port;
     std::uint16_t bound = 0;
     const HttpService service = live_service(stores);
     const auto served = serve_http({setup.bind, setup.port, setup.limits}, service, [&](const asio::ip::tcp::endpoint& local) {
         bound = local.port();
-        std::fprintf(stderr, "[lumo-layout-viewer] serving on http://%s:%u (drawing: %s)\n",
-                     url_host(local.address()).c_str(), static_cast<unsigned>(bound),
+        std::fprintf(stderr, "[lumo-layout-viewer] serving on http://%s:%u/?token=%s (drawing: %s)\n",
+                     url_host(local.address()).c_str(), static_cast<unsigned>(bound), stores.access.token.c_str(),
                      describe_drawing_source(stores.drawing).c_str());
         std::fprintf(stderr, "[lumo-layout-viewer] listening on %s port %u\n", local.address().to_string().c_str(),
                      static_cast<unsigned>(bound));

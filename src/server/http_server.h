@@ -16,6 +16,7 @@ struct ServeSetup {
     std::string bind = "127.0.0.1";
     std::uint16_t port = 8784;
     ServerLimits limits{};
+    bool token_required = false;  // the routes that drive the page need stores.access.token
 };
 
 // Serves `stores` (which must outlive the background threads requests start:

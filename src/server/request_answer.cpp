@@ -20,11 +20,15 @@ RequestTarget split_target(std::string_view target) {
 }
 
 std::optional<Response> refuse_request_head(const ServerStores& stores, const http::request_header<>& head) {
-    const auto origin = head.find(http::field::origin);
-    return refuse_foreign_request(
-        view(head.method_string()), view(head[http::field::host]),
-        origin == head.end() ? std::nullopt : std::optional<std::string_view>(view(origin->value())),
-        stores.settings.allowed_hosts);
+    const auto field = [&head](http::field name) -> std::optional<std::string_view> {
+        const auto found = head.find(name);
+        return found == head.end() ? std::nullopt : std::optional<std::string_view>(view(found->value()));
+    };
+    const std::string_view path = split_target(view(head.target())).path;
+    if (auto refused = refuse_foreign_request(view(head.method_string()), path, view(head[http::field::host]),
+                                              field(http::field::origin), stores.settings.allowed_hosts))
+        return refused;
+    return refuse_without_token(path, field(http::field::authorization), field(http::field::cookie), stores.access);
 }
 
 namespace {

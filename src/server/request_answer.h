@@ -20,7 +20,8 @@ struct RequestTarget {
 // Path before the first "?", query up to a second "?".
 RequestTarget split_target(std::string_view target);
 
-// The 403 for a head whose Host or Origin refuse_foreign_request turns away
+// The 403 for a head whose Host or Origin refuse_foreign_request turns away,
+// the 401 for one that drives the page without the access token it needs
 // (its body is then never read); nothing for a request that may go on.
 std::optional<Response> refuse_request_head(const ServerStores& stores,
                                             const boost::beast::http::request_header<>& head);

@@ -128,6 +128,14 @@ Response load_reply(ServerStores& stores, std::string_view query, std::string_vi
     return json_reply(R"({"ok":true})");
 }
 
+// The app page; opened at an address with the access token, it also gets
+// the cookie that carries the token on the page's own requests.
+Response page_reply(const ServerStores& stores, std::string_view query) {
+    Response page = static_reply("text/html; charset=utf-8", app_page());
+    if (auto cookie = token_cookie(query, stores.access)) page.headers.push_back(std::move(*cookie));
+    return page;
+}
+
 Response version_reply(const ServerStores& stores) {
     return json_reply(R"({"version":)" + std::to_string(stores.board_version.load()) + "}");
 }
@@ -174,7 +182,7 @@ std::map<std::string, std::string> parse_query(std::string_view query) {
 Response route_request(ServerStores& stores, std::string_view method, std::string_view path, std::string_view query,
                        std::string_view body) {
     const bool get = method == "GET", post = method == "POST";
-    if (get && (path == "/" || path == "/index.html")) return static_reply("text/html; charset=utf-8", app_page());
+    if (get && (path == "/" || path == "/index.html")) return page_reply(stores, query);
     if (get && path == "/viewer.js") return static_reply("application/javascript", viewer_script());
     if (get && path == "/favicon.svg") return static_reply("image/svg+xml", favicon_svg());
     if (get && path == "/state") return state_reply(stores);

@@ -18,6 +18,7 @@
 #include "common/settings.h"
 #include "http/http_server.h"
 #include "pcb_draw/board_document.h"
+#include "server/access_token.h"
 #include "server/recent_cache.h"
 #include "server/text_log.h"
 
@@ -79,6 +80,7 @@ struct LookupQueue {
 struct ServerStores {
     const Settings settings;  // fixed for the server's life
     const DrawingSource drawing{};  // where loaded boards take KiCad's drawing from, chosen at start
+    Access access{};  // the token that drives the page, and whether it is needed (set before serving)
     Guarded<std::optional<BoardState>> board{};
     Guarded<TextLog> eval_queue{};  // snippets by id, waiting for the page
     std::atomic<std::uint64_t> next_eval_id{1};
@@ -91,7 +93,8 @@ struct ServerStores {
     LoadQueue loads{};
 };
 
-// Stores that are never destroyed. Lookup workers run on detached threads
+// Stores that are never destroyed, with the settings' access token or a new
+// one. Lookup workers run on detached threads
 // that keep using the stores after the request that started them, so the
 // program's stores must live until the process ends (it leaves with _Exit,
 // never tearing them down under a running thread).
