@@ -4,6 +4,7 @@
 // port-forwarding agent that records what it is sent.
 #include <curl/curl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <boost/asio.hpp>
@@ -86,6 +87,7 @@ public:
 
     int port() const { return port_; }
     pid_t pid() const { return child_.pid; }
+    void signal(int number) const { ::kill(child_.pid, number); }
     // Its resident memory in bytes (0 once it has ended).
     std::size_t resident_bytes() const {
         std::ifstream status("/proc/" + std::to_string(child_.pid) + "/status");

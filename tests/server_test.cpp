@@ -5,10 +5,13 @@
 #include <boost/asio.hpp>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <future>
+#include <thread>
 #include <iterator>
 
 #include "fake_export_service.h"
+#include "fake_tools.h"
 #include "server/port_forward.h"
 #include "server_process.h"
 
@@ -238,6 +241,77 @@ TEST(ServerLifecycle, ATokenOfItsOwnIsMadeAtStart) {
         EXPECT_EQ(server.wait(), 0);
     }
     EXPECT_NE(tokens[0], tokens[1]);
+}
+
+// Whether `pid` has ended: gone, or a zombie waiting to be reaped.
+bool has_ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    return close == std::string::npos || text.substr(close + 2, 1) == "Z";
+}
+
+// The process ids a fake tool wrote to `file`, one a line, once there are `count`.
+std::vector<pid_t> recorded_pids(const std::string& file, std::size_t count) {
+    std::vector<pid_t> pids;
+    for (int i = 0; i < 500 && pids.size() < count; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        pids.clear();
+        std::ifstream in(file);
+        for (pid_t pid; in >> pid;) pids.push_back(pid);
+    }
+    return pids;
+}
+
+// A part tool that starts a process in its group, one in a session of its
+// own and one more there that its parent leaves at once, then waits.
+const char* kLingeringTool =
+    "echo $$ >> \"$d/pids\"\n"
+    "sleep 60 & echo $! >> \"$d/pids\"\n"
+    "setsid sh -c 'echo $$ >> \"$0/pids\"; exec sleep 60' \"$d\" &\n"
+    "(setsid sh -c 'echo $$ >> \"$0/pids\"; exec sleep 60' \"$d\" &)\n"
+    "sleep 60";
+
+TEST(ServerLifecycle, PartToolsEndWithTheServerWhateverStopsIt) {
+    const struct {
+        const char* label;
+        int signal;  // 0: POST /shutdown
+    } cases[] = {{"shutdown", 0}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}};
+    for (const auto& c : cases) {
+        lumo::testing::FakeTools tools;
+        tools.replace("lumo-wiki", kLingeringTool);
+        ServerProcess server({"serve", "--port", "0"}, {"PATH=" + tools.path_with_tools()});
+        ASSERT_GT(server.port(), 0) << server.err();
+        for (const char* mpn : {"A", "B"}) EXPECT_EQ(http("GET", server.url(std::string("/enrich?mpn=") + mpn)).body, R"({"pending":true})");
+        const auto pids = recorded_pids(tools.dir() + "/pids", 8);
+        ASSERT_EQ(pids.size(), 8u) << c.label;
+        if (c.signal) server.signal(c.signal);
+        else http("POST", server.url("/shutdown"));
+        EXPECT_EQ(server.wait(), 0) << c.label;
+        for (const pid_t pid : pids) EXPECT_TRUE(has_ended(pid)) << c.label << " " << pid;
+    }
+}
+
+// What a tool leaves running when it ends, in its group or out of it, ends
+// with it: the server goes on.
+TEST(ServerLifecycle, WhatAPartToolLeavesRunningEndsWithIt) {
+    lumo::testing::FakeTools tools;
+    tools.replace("lumo-wiki", std::string(kLingeringTool).substr(0, std::string(kLingeringTool).rfind("sleep 60")) + "exit 0");
+    ServerProcess server({"serve", "--port", "0"}, {"PATH=" + tools.path_with_tools()});
+    ASSERT_GT(server.port(), 0) << server.err();
+    EXPECT_EQ(http("GET", server.url("/enrich?mpn=A")).body, R"({"pending":true})");
+    const auto pids = recorded_pids(tools.dir() + "/pids", 4);
+    ASSERT_EQ(pids.size(), 4u);
+    std::string answer = R"({"pending":true})";
+    for (int i = 0; i < 200 && answer == R"({"pending":true})"; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        answer = http("GET", server.url("/enrich?mpn=A")).body;
+    }
+    EXPECT_EQ(answer, R"({"error":"no data"})");
+    for (const pid_t pid : pids) EXPECT_TRUE(has_ended(pid)) << pid;
+    EXPECT_EQ(http("GET", server.url("/state")).status, 200);
+    http("POST", server.url("/shutdown"));
+    EXPECT_EQ(server.wait(), 0);
 }
 
 TEST(ServerLifecycle, PortInUseFailsBeforeAnyAnnouncement) {

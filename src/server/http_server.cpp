@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "enrich/part_tools.h"
 #include "server/board_loads.h"
 #include "server/port_forward.h"
 #include "server/request_answer.h"
@@ -32,6 +33,7 @@ HttpService live_service(ServerStores& stores) {
 
 Status run_server(ServerStores& stores, const ServeSetup& setup) {
     stores.access.required = setup.token_required;
+    adopt_part_tool_orphans();
     const std::string& agent_host = stores.settings.port_forward_host;
     const std::uint16_t agent_port = stores.settings.port_forward_port;
     std::uint16_t bound = 0;
@@ -47,6 +49,7 @@ Status run_server(ServerStores& stores, const ServeSetup& setup) {
             .detach();
     });
     if (served) return served;
+    end_part_tools();
     send_port_forward(agent_host, agent_port, unregister_body(bound));
     return std::nullopt;
 }
