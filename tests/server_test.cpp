@@ -5,6 +5,10 @@
 #include <boost/asio.hpp>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <fstream>
 #include <future>
 #include <thread>
@@ -245,8 +249,11 @@ TEST(ServerLifecycle, ATokenOfItsOwnIsMadeAtStart) {
 
 // Whether `pid` has ended: gone, or a zombie waiting to be reaped.
 bool has_ended(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    char buffer[4096];
+    const int fd = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY);
+    const ssize_t n = fd < 0 ? 0 : ::read(fd, buffer, sizeof buffer);  // fails once it has gone
+    if (fd >= 0) ::close(fd);
+    const std::string text(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
     const std::size_t close = text.rfind(')');
     return close == std::string::npos || text.substr(close + 2, 1) == "Z";
 }

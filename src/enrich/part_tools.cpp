@@ -45,11 +45,12 @@ bool left_behind(const ProcessEntry& child, const std::set<pid_t>& running) {
 void end_left_behind(const std::set<pid_t>& running) {
     for (int round = 0; round < 16; ++round) {
         bool found = false;
-        for (const ProcessEntry* child : descendants_of(read_process_table(), ::getpid())) {
-            if (child->parent != ::getpid() || !left_behind(*child, running)) continue;
+        const std::vector<ProcessEntry> table = read_process_table();
+        for (const ProcessEntry& child : table) {
+            if (child.parent != ::getpid() || !left_behind(child, running)) continue;
             found = true;
-            if (!child->ended) kill_with_group(*child);
-            while (::waitpid(child->pid, nullptr, 0) < 0 && errno == EINTR) {
+            if (!child.ended) kill_with_group(child);
+            while (::waitpid(child.pid, nullptr, 0) < 0 && errno == EINTR) {
             }
         }
         if (!found) return;
