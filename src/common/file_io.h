@@ -4,14 +4,15 @@
 #include <string_view>
 
 #include "common/error.h"
+#include "common/http_limits.h"
 
 namespace lumo {
 
 // The largest file read_utf8_file reads.
 inline constexpr std::size_t kInputLimit = std::size_t{2} << 30;
-// The most it reads from a FIFO, whose size is not known before it is read
-// (as much as a request body to the live server).
-inline constexpr std::size_t kFifoInputLimit = std::size_t{256} << 20;
+// The most it reads from a FIFO, whose size is not known before it is read:
+// as much as a request body to the live server.
+inline constexpr std::size_t kFifoInputLimit = kRequestBodyLimit;
 
 // Reads the whole file and checks that it is UTF-8. Only a regular file or a
 // FIFO is read, and none larger than `limit` bytes (a FIFO: kFifoInputLimit
