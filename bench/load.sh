@@ -24,7 +24,7 @@ echo "== GET /state, 60 s"
 wrk -t2 -c8 -d60s "$url/state" | grep -E 'Requests/sec|Transfer/sec|Latency'
 wait $sampler
 echo "== GET /eval/pending, 20 s"
-wrk -t2 -c32 -d20s "$url/eval/pending" | grep -E 'Requests/sec|Latency'
+wrk -t2 -c16 -d20s "$url/eval/pending" | grep -E 'Requests/sec|Latency'
 echo "peak RSS: $(awk '/VmHWM/ {print $2/1024 " MB"}' /proc/$pid/status), now $(rss)"
 curl -s -X POST "$url/shutdown" >/dev/null
 wait $pid

@@ -19,7 +19,7 @@ corpus=../shared/corpus
 boards=("$big" "$corpus/glasgow/glasgow.kicad_pcb" "$corpus/buspirate/5XL-REV0.kicad_pcb"
         "$corpus/bms-c1/bms-c1.kicad_pcb" "$corpus/ferrit/ssu.kicad_pcb")
 
-echo "== scan_board"
+echo "== read_board"
 ./build/bench/scan_throughput "${boards[@]}"
 
 echo "== unterminated blocks and tags (time per byte should stay flat)"

@@ -41,7 +41,7 @@ void forget_lookups(ServerStores& stores) {
 
 // Parses and answers the request at the front of `bytes`. The bytes it took
 // when the connection would go on to another request; 0 when it ends there
-// (an incomplete or bad request, a refused head, no keep-alive, shutdown).
+// (an incomplete or bad request, a refused head, no keep-alive, an answer that stops the server).
 std::size_t serve_one(ServerStores& stores, std::string_view bytes) {
     http::request_parser<http::string_body> parser;
     parser.eager(true);
@@ -58,7 +58,7 @@ std::size_t serve_one(ServerStores& stores, std::string_view bytes) {
     const Response reply = answer_request(stores, parser.get());
     fuzz::require(reply.status >= 200 && reply.status < 600, "an answer has a final status");
     fuzz::require(fuzz::is_utf8(reply.body), "every answer is UTF-8");
-    return parser.get().keep_alive() && !asks_shutdown(parser.get()) ? used : 0;
+    return parser.get().keep_alive() && !reply.stop_after ? used : 0;
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Any bytes as the texts the live server takes apart by hand: a request
-// target, its query, an evaluation id and a Host header.
+// target, its query, an evaluation id, a Host header, and the Authorization
+// and Cookie headers that may carry the access token.
 #include <algorithm>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
+#include "server/access_token.h"
 #include "server/eval_relay.h"
 #include "server/request_answer.h"
 #include "server/request_guard.h"
@@ -21,6 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(std::to_string(*id) == digits, "an id reads back as its digits");
     }
     host_allowed(text, {"lumo.test"});
-    refuse_foreign_request("POST", "localhost:8784", text, {});
+    refuse_foreign_request("POST", "/console", "localhost:8784", text, {});
+    for (const bool carried : {bearer_carries(text, "s3cret"), cookie_carries(text, "s3cret")})
+        fuzz::require(!carried || text.find("s3cret") != std::string_view::npos, "only the token itself carries the token");
     return 0;
 }

@@ -125,7 +125,8 @@ case $scope in
     step "configuring build-tsan/ (the tests of work on a second thread, under ThreadSanitizer)"
     cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release -DLUMO_THREAD_SANITIZE=ON -DLUMO_BUILD_TESTS=ON -DLUMO_BUILD_BENCH=OFF
     step "building them"
-    cmake --build build-tsan -j"$(nproc)" --target board_reader_test board_drawing_test
+    mapfile -t threaded < tests/threaded_tests.txt
+    cmake --build build-tsan -j"$(nproc)" --target "${threaded[@]}"
     step "configuring build-fuzz/ (the libFuzzer targets, clang 14)"
     cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMO_SANITIZE=ON \
       -DLUMO_BUILD_FUZZ=ON -DLUMO_BUILD_TESTS=OFF -DLUMO_BUILD_BENCH=OFF

@@ -7,7 +7,13 @@
 #include <iterator>
 
 #include "common/file_io.h"
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "fake_export_service.h"
 #include "run_program.h"
@@ -16,6 +22,7 @@ namespace lumo {
 namespace {
 
 namespace fs = std::filesystem;
+using lumo::testing::ProgramRun;
 using lumo::testing::run_program;
 
 const std::string kBinary = LUMO_BINARY;
@@ -47,6 +54,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
         {{"render-sch", "--help"}, "Render a `.kicad_sch` to a themed identity-tagged SVG (lumo-schematic engine)"},
         {{"serve", "--help"}, "Optionally load a `.kicad_pcb` at startup"},
         {{"serve", "--help"}, "8784"},
+        {{"serve", "--help"}, "127.0.0.1"},
         {{"kicad-service", "--help"}, "Serve the KiCad export service (POST /kicad/pcb/export/svg?layers=LAYER) with a local kicad-cli"},
         {{"kicad-service", "--help"}, "127.0.0.1"},
         {{"-V"}, "lumo-layout-viewer 0.1.0\n"},
@@ -230,13 +238,123 @@ TEST(CommandLineRender, WriteFailures) {
     auto run = run_program({kBinary, "render", "--file", board, "--out", out});
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(last_lines(run.err, 4), "Error: write " + out + "\n\nCaused by:\n    No such file or directory\n");
+}
 
-    // the metadata path is a directory: the system error alone, and the drawing stays written
+// The output is opened as it is, and what is read back from it is the whole
+// drawing or page; it stays the FIFO or device it was.
+TEST(CommandLine, FifosAndDevicesAreWrittenToAndNeverReplaced) {
+    NoService no_service;
+    TempDir dir;
+    const std::string board = std::string(LUMO_SOURCE_DIR) + "/examples/demo.kicad_pcb";
+    const std::string sheet = dir.file("s.kicad_sch", "(kicad_sch (wire (pts (xy 10 10) (xy 20 10))))");
+    const auto fifo = [&](const std::string& name) {
+        const std::string path = (dir.path / name).string();
+        EXPECT_EQ(mkfifo(path.c_str(), 0600), 0) << name;
+        return path;
+    };
+    const std::string drawing = fifo("d.svg"), meta = fifo("d.meta.json"), page = fifo("p.html");
+    const std::string sch = fifo("s.svg"), sch_page = fifo("s.embed.html");
+    fs::create_symlink(page, dir.path / "page-link.html");
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> fifos;  // in the order they are written
+        std::vector<std::pair<std::string, std::string>> ends;  // how each starts and ends
+    } cases[] = {
+        {{"render", "--file", board, "--out", drawing, "--meta"}, {drawing, meta}, {{"<svg", "</svg>"}, {"{\n", "}"}}},
+        {{"embed", "--file", board, "--out", (dir.path / "page-link.html").string()}, {page}, {{"<!DOCTYPE html>", "</html>\n"}}},
+        {{"render-sch", "--file", sheet, "--out", sch}, {sch, sch_page}, {{"<svg", "</svg>"}, {"<!DOCTYPE html>", "</html>\n"}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{kBinary};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Child program = start_child({.arguments = args});
+        for (std::size_t i = 0; i < c.fifos.size(); ++i) {
+            const ProgramRun read = run_program({"cat", c.fifos[i]}, 20);
+            EXPECT_TRUE(read.out.starts_with(c.ends[i].first) && read.out.ends_with(c.ends[i].second))
+                << c.fifos[i] << ": " << read.out.substr(0, 80) << " ... " << read.out.substr(read.out.size() - std::min<std::size_t>(read.out.size(), 80));
+        }
+        const ChildResult run = finish_child(program, std::chrono::steady_clock::now() + std::chrono::seconds(20));
+        EXPECT_EQ(run.code, 0) << c.args[0] << run.err;
+        for (const std::string& path : c.fifos) EXPECT_TRUE(fs::is_fifo(path)) << path;
+    }
+    EXPECT_TRUE(fs::is_symlink(dir.path / "page-link.html"));
+    // a character device: the system's null device made again here, when this may make one
+    const std::string null = (dir.path / "null").string();
+    if (mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        const auto run = run_program({kBinary, "render", "--file", board, "--out", null});
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_TRUE(fs::is_character_file(null));
+    }
+    for (const auto& entry : fs::directory_iterator(dir.path))
+        EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
+}
+
+// A folder, a socket or a block device as an output is refused before the
+// input is read: the input here is a FIFO nobody writes to, which would hold
+// the run for ever.
+TEST(CommandLine, AnOutputThatCannotBeOneIsRefusedBeforeTheInputIsRead) {
+    TempDir dir;
+    const std::string input = (dir.path / "in.kicad_pcb").string();
+    ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
+    const std::string folder = (dir.path / "folder").string();
+    fs::create_directory(folder);
     fs::create_directory(dir.path / "z.meta.json");
-    run = run_program({kBinary, "render", "--file", board, "--out", (dir.path / "z.svg").string(), "--meta"});
-    EXPECT_EQ(run.exit_code, 1);
-    EXPECT_EQ(last_lines(run.err, 1), "Error: Is a directory\n");
-    EXPECT_TRUE(fs::exists(dir.path / "z.svg"));
+    fs::create_directory(dir.path / "s.embed.html");
+    const std::string socket_path = (dir.path / "socket.svg").string();
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string dir_error = "Is a directory", kind_error = "not a regular file, a FIFO or a character device";
+    const struct {
+        std::vector<std::string> args;
+        std::string refused, cause;
+    } cases[] = {
+        {{"render", "--file", input, "--out", folder}, folder, dir_error},
+        {{"render", "--file", input, "--out", (dir.path / "z.svg").string(), "--meta"},
+         (dir.path / "z.meta.json").string(), dir_error},
+        {{"render", "--file", input, "--out", socket_path}, socket_path, kind_error},
+        {{"embed", "--file", input, "--out", folder}, folder, dir_error},
+        {{"render-sch", "--file", input, "--out", (dir.path / "s.svg").string()}, (dir.path / "s.embed.html").string(),
+         dir_error},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{kBinary};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto run = run_program(args, 10);
+        EXPECT_EQ(run.exit_code, 1) << c.refused;
+        EXPECT_EQ(run.err, "Error: write " + c.refused + "\n\nCaused by:\n    " + c.cause + "\n") << c.refused;
+    }
+    ::close(sock);
+    EXPECT_FALSE(fs::exists(dir.path / "z.svg"));
+    EXPECT_FALSE(fs::exists(dir.path / "s.svg"));
+}
+
+// What a write killed on its way left beside its output goes with the next
+// write to that output; a file another writer is still writing, and files
+// of other names, stay.
+TEST(CommandLine, TheNextWriteRemovesWhatAKilledWriteLeftBehind) {
+    NoService no_service;
+    TempDir dir;
+    const std::string board = std::string(LUMO_SOURCE_DIR) + "/examples/demo.kicad_pcb";
+    const std::string out = dir.file("o.svg", "old drawing");
+    // a process that has ended, so that its id names nobody
+    Child gone = start_child({.arguments = {"true"}});
+    const pid_t dead = gone.pid;
+    finish_child(gone, std::chrono::steady_clock::now() + std::chrono::seconds(5));
+    const std::string left = dir.file(".o.svg." + std::to_string(dead) + "-0.tmp", "<svg>half");
+    const std::string other = dir.file(".o.svg." + std::to_string(dead) + "-0.bak", "kept");
+    const std::string elsewhere = dir.file(".p.svg." + std::to_string(dead) + "-0.tmp", "another output's");
+    // one being written: its writer (this process) lives and holds it locked
+    const std::string writing = dir.file(".o.svg." + std::to_string(::getpid()) + "-7.tmp", "<svg>");
+    const int held = ::open(writing.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const auto run = run_program({kBinary, "render", "--file", board, "--out", out});
+    ::close(held);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_FALSE(fs::exists(left));
+    for (const std::string& kept : {other, elsewhere, writing}) EXPECT_TRUE(fs::exists(kept)) << kept;
 }
 
 TEST(CommandLineEmbed, DefaultOutputBesideTheBoard) {
@@ -296,13 +414,18 @@ TEST(CommandLineRenderSch, DrawingMetadataAndPageInThatOrder) {
     EXPECT_TRUE(fs::exists(dir.path / "s.meta.json"));
 
     // the metadata comes after the drawing and before the page: make it fail
+    // with a device that is always full, made here (never the system's own:
+    // a program that replaced outputs would replace it), behind a link
     fs::remove_all(dir.path / "s.embed.html");
     fs::remove(dir.path / "s.svg");
     fs::remove(dir.path / "s.meta.json");
-    fs::create_directory(dir.path / "s.meta.json");
+    const std::string full = (dir.path / "full").string();
+    if (mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) GTEST_SKIP() << "cannot make a device here";
+    fs::create_symlink(full, dir.path / "s.meta.json");
     run = run_program({kBinary, "render-sch", "--file", sheet, "--out", svg, "--meta"});
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_TRUE(run.err.ends_with("Error: Is a directory\n")) << run.err;
+    EXPECT_TRUE(run.err.ends_with("Error: No space left on device\n")) << run.err;
+    EXPECT_TRUE(fs::is_symlink(dir.path / "s.meta.json"));
     EXPECT_TRUE(fs::exists(dir.path / "s.svg"));
     EXPECT_FALSE(fs::exists(dir.path / "s.embed.html"));
 }
@@ -366,6 +489,20 @@ TEST(CommandLine, AFifoIsReadLikeAFile) {
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_NE(last_lines(run.err, 1).find("(5 nets, 6 comps,"), std::string::npos) << run.err;
     EXPECT_TRUE(fs::exists(out));
+}
+
+// A FIFO's size is known only once it has been read: reading stops past
+// 256 MiB, as for a request body to the live server.
+TEST(CommandLine, AFifoInputEndsAt256MiB) {
+    TempDir dir;
+    const std::string fifo = (dir.path / "board.kicad_pcb").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Child writer = start_child({.arguments = {"sh", "-c", "head -c 300000000 /dev/zero > \"$0\"", fifo}, .keep_err = false});
+    const auto run = run_program({kBinary, "render", "--file", fifo, "--out", (dir.path / "o.svg").string()});
+    finish_child(writer, std::chrono::steady_clock::now());
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err, "Error: read " + fifo + "\n\nCaused by:\n    file is larger than 256 MiB\n");
+    EXPECT_FALSE(fs::exists(dir.path / "o.svg"));
 }
 
 // Writes cut short by the file size limit (its signal ignored, so the write

@@ -266,8 +266,8 @@ TEST(KicadCliCommand, AToolThatNeverFinishesOrNeverStopsTalkingIsStopped) {
 // `kicad-service --port 0` on loopback, stopped with its process group.
 class KicadService {
 public:
-    KicadService() {
-        child_ = start_child({.arguments = {kBinary, "kicad-service", "--port", "0"}});
+    explicit KicadService(std::vector<std::string> environment = {}) {
+        child_ = start_child({.arguments = {kBinary, "kicad-service", "--port", "0"}, .environment = std::move(environment)});
         const auto deadline = Clock::now() + std::chrono::seconds(30);
         const std::string marker = "kicad-service on http://127.0.0.1:";
         while (port_ == 0 && Clock::now() < deadline) {
@@ -316,6 +316,32 @@ TEST(KicadServiceCommand, ServesTheExportContractToRender) {
         EXPECT_NE(layer_group(svgs.back(), "copperF").find("<path"), std::string::npos);
         EXPECT_NE(svgs.back().find("<g class=\"lumo-overlay\">"), std::string::npos);
     }
+}
+
+// kicad-service runs on the live server's HTTP server: silent clients, as
+// many as it takes, neither keep others out nor keep their own places.
+TEST(KicadServiceCommand, SilentConnectionsKeepNobodyOut) {
+    TempDir dir;
+    const fs::path fake = dir.path / "kicad-cli";
+    std::ofstream(fake) << "#!/bin/sh\necho 9.0.0\n";
+    fs::permissions(fake, fs::perms::owner_all);
+    KicadService service({"KICAD_CLI=" + fake.string()});
+    ASSERT_NE(service.port(), 0);
+    boost::asio::io_context context;
+    std::vector<boost::asio::ip::tcp::socket> silent;
+    for (int i = 0; i < 80; ++i) {
+        silent.emplace_back(context);
+        silent.back().connect({boost::asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(service.port())});
+    }
+    const auto started = Clock::now();
+    EXPECT_EQ(post(service.base_url() + "/kicad/pcb/export/svg", "(kicad_pcb)").error,
+              "The requested URL returned error: 400");
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
+    // the first silent ones were closed to make room
+    char byte;
+    boost::system::error_code ec;
+    silent.front().read_some(boost::asio::buffer(&byte, 1), ec);
+    EXPECT_TRUE(ec == boost::asio::error::eof || ec == boost::asio::error::connection_reset) << ec.message();
 }
 
 TEST(KicadServiceCommand, RefusesToStartWithoutKicadCli) {

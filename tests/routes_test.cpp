@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "common/assets.h"
+#include "server/access_token.h"
 #include "server/eval_relay.h"
 #include "server/json_depth.h"
 #include "common/file_io.h"
@@ -35,9 +36,9 @@ std::string example_board() {
 struct Client {
     ServerStores& stores;
     std::string post(std::string_view path, std::string_view body) {
-        return route_request(stores, "POST", path, "", body).body;
+        return body_of(route_request(stores, "POST", path, "", body));
     }
-    std::string get(std::string_view path) { return route_request(stores, "GET", path, "", "").body; }
+    std::string get(std::string_view path) { return body_of(route_request(stores, "GET", path, "", "")); }
 };
 
 TEST(RouteTable, RequestsAndAnswers) {
@@ -87,7 +88,7 @@ TEST(RouteTable, RequestsAndAnswers) {
         const std::string label = std::string(c.method) + " " + c.path + "?" + c.query;
         EXPECT_EQ(answer.status, c.status) << label;
         EXPECT_EQ(answer.content_type, c.type) << label;
-        EXPECT_EQ(answer.body, c.answer) << label;
+        EXPECT_EQ(body_of(answer), c.answer) << label;
     }
 }
 
@@ -257,7 +258,7 @@ TEST(JsonDepth, EveryPostedJsonIsRefusedPastTheLimit) {
     }
     // nothing was stored, and the polls that would have walked the value answer
     EXPECT_EQ(route_request(stores, "GET", "/eval/5", "", "").body, R"({"done":false})");
-    EXPECT_EQ(route_request(stores, "GET", "/state", "", "").body, "{}");
+    EXPECT_EQ(body_of(route_request(stores, "GET", "/state", "", "")), "{}");
     EXPECT_EQ(route_request(stores, "GET", "/eval/pending", "", "").body, "{}");
 
     // at the limit, and brackets inside strings, are fine
@@ -347,49 +348,101 @@ TEST(RequestGuard, HostsAndOrigins) {
     const struct {
         const char* method;
         const char* host;
+        const char* path;
         std::optional<std::string_view> origin;
         int status;  // 0: the request goes on
     } cases[] = {
-        {"GET", "127.0.0.1:8784", none, 0},
-        {"GET", "127.0.0.1", none, 0},
-        {"GET", "10.1.2.3:80", none, 0},
-        {"GET", "localhost:8784", none, 0},
-        {"GET", "LocalHost", none, 0},
-        {"GET", "[::1]:8784", none, 0},
-        {"GET", "[fe80::1]", none, 0},
-        {"GET", "pcb.lan:8784", none, 0},
-        {"GET", "PCB.lan", none, 0},
-        {"GET", "evil.example:8784", none, 403},
-        {"GET", "attacker.test", "http://attacker.test", 403},
-        {"GET", "", none, 403},
-        {"GET", "127.0.0.1.evil.example", none, 403},
-        {"GET", "1.2.3", none, 403},
-        {"GET", "localhost.", none, 403},
-        {"GET", "[::1", none, 403},
-        {"GET", "[::1]x", none, 403},
-        {"GET", "[nope]:80", none, 403},
-        {"GET", "127.0.0.1:80x", none, 403},
-        {"GET", "127.0.0.1:", none, 403},
-        {"GET", "pcb.lan.evil", none, 403},
-        {"GET", "127.0.0.1:8784", "http://evil.example", 0},  // reading is not changing
-        {"POST", "127.0.0.1:8784", none, 0},
-        {"POST", "127.0.0.1:8784", "http://127.0.0.1:8784", 0},
-        {"POST", "localhost:8784", "http://LOCALHOST:8784", 0},
-        {"POST", "127.0.0.1:8784", "http://evil.example", 403},
-        {"POST", "127.0.0.1:8784", "http://127.0.0.1:9999", 403},
-        {"POST", "127.0.0.1:8784", "https://127.0.0.1:8784", 403},
-        {"POST", "127.0.0.1:8784", "null", 403},
-        {"POST", "127.0.0.1:8784", "", 403},
-        {"POST", "pcb.lan", "http://pcb.lan", 0},
+        {"GET", "127.0.0.1:8784", "/state", none, 0},
+        {"GET", "127.0.0.1", "/state", none, 0},
+        {"GET", "10.1.2.3:80", "/state", none, 0},
+        {"GET", "localhost:8784", "/state", none, 0},
+        {"GET", "LocalHost", "/state", none, 0},
+        {"GET", "[::1]:8784", "/state", none, 0},
+        {"GET", "[fe80::1]", "/state", none, 0},
+        {"GET", "pcb.lan:8784", "/state", none, 0},
+        {"GET", "PCB.lan", "/state", none, 0},
+        {"GET", "evil.example:8784", "/state", none, 403},
+        {"GET", "attacker.test", "/state", "http://attacker.test", 403},
+        {"GET", "", "/state", none, 403},
+        {"GET", "127.0.0.1.evil.example", "/state", none, 403},
+        {"GET", "1.2.3", "/state", none, 403},
+        {"GET", "localhost.", "/state", none, 403},
+        {"GET", "[::1", "/state", none, 403},
+        {"GET", "[::1]x", "/state", none, 403},
+        {"GET", "[nope]:80", "/state", none, 403},
+        {"GET", "127.0.0.1:80x", "/state", none, 403},
+        {"GET", "127.0.0.1:", "/state", none, 403},
+        {"GET", "pcb.lan.evil", "/state", none, 403},
+        {"GET", "127.0.0.1:8784", "/state", "http://evil.example", 0},  // reading is not changing
+        {"POST", "127.0.0.1:8784", "/console", none, 0},
+        {"POST", "127.0.0.1:8784", "/console", "http://127.0.0.1:8784", 0},
+        {"POST", "localhost:8784", "/console", "http://LOCALHOST:8784", 0},
+        {"POST", "127.0.0.1:8784", "/console", "http://evil.example", 403},
+        {"POST", "127.0.0.1:8784", "/console", "http://127.0.0.1:9999", 403},
+        {"POST", "127.0.0.1:8784", "/console", "https://127.0.0.1:8784", 403},
+        {"POST", "127.0.0.1:8784", "/console", "null", 403},
+        {"POST", "127.0.0.1:8784", "/console", "", 403},
+        {"POST", "pcb.lan", "/console", "http://pcb.lan", 0},
+        {"GET", "127.0.0.1:8784", "/enrich", "http://evil.example", 403},  // it starts lookups
+        {"GET", "127.0.0.1:8784", "/enrich", "http://127.0.0.1:8784", 0},
+        {"GET", "127.0.0.1:8784", "/enrich", none, 0},
     };
     for (const auto& c : cases) {
-        const auto refused = refuse_foreign_request(c.method, c.host, c.origin, allowed);
-        const std::string label = std::string(c.method) + " " + c.host + " " + std::string(c.origin.value_or("-"));
+        const auto refused = refuse_foreign_request(c.method, c.path, c.host, c.origin, allowed);
+        const std::string label = std::string(c.method) + " " + c.path + " " + c.host + " " + std::string(c.origin.value_or("-"));
         EXPECT_EQ(refused ? refused->status : 0, c.status) << label;
         if (refused) {
             EXPECT_EQ(nlohmann::json::parse(refused->body)["ok"], false) << label;
         }
     }
+}
+
+// The routes that drive the page need the token when it is required: as a
+// bearer token or as the page's cookie; reading the board never does.
+TEST(RequestGuard, TheAccessToken) {
+    const Access required{"s3cret", true}, loopback{"s3cret", false};
+    const std::optional<std::string_view> none;
+    const struct {
+        const char* path;
+        std::optional<std::string_view> authorization, cookie;
+        const Access& access;
+        int status;  // 0: the request goes on
+    } cases[] = {
+        {"/eval", none, none, required, 401},
+        {"/eval/pending", none, none, required, 401},
+        {"/eval/3", none, none, required, 401},
+        {"/console", none, none, required, 401},
+        {"/load", none, none, required, 401},
+        {"/shutdown", none, none, required, 401},
+        {"/eval", "Bearer s3cret", none, required, 0},
+        {"/eval", "bearer  s3cret ", none, required, 0},
+        {"/eval", "Bearer s3cre", none, required, 401},
+        {"/eval", "Bearer s3cretx", none, required, 401},
+        {"/eval", "Basic s3cret", none, required, 401},
+        {"/eval", "s3cret", none, required, 401},
+        {"/eval", none, "a=1; lumo_token=s3cret; b=2", required, 0},
+        {"/eval", none, "lumo_token=other", required, 401},
+        {"/eval", none, "xlumo_token=s3cret", required, 401},
+        {"/state", none, none, required, 0},
+        {"/enrich", none, none, required, 0},
+        {"/", none, none, required, 0},
+        {"/evaluate", none, none, required, 0},
+        {"/eval", none, none, loopback, 0},
+    };
+    for (const auto& c : cases) {
+        const auto refused = refuse_without_token(c.path, c.authorization, c.cookie, c.access);
+        const std::string label = std::string(c.path) + " " + std::string(c.authorization.value_or("-")) + " " +
+                                  std::string(c.cookie.value_or("-"));
+        EXPECT_EQ(refused ? refused->status : 0, c.status) << label;
+    }
+    EXPECT_EQ(token_cookie("token=s3cret", required)->second, "lumo_token=s3cret; Path=/; HttpOnly; SameSite=Strict");
+    EXPECT_FALSE(token_cookie("token=s3cre", required));
+    EXPECT_FALSE(token_cookie("", required));
+    EXPECT_FALSE(token_cookie("token=", Access{"", false}));
+    const std::string made = make_access_token();
+    EXPECT_EQ(made.size(), 32u);
+    EXPECT_EQ(made.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_NE(made, make_access_token());
 }
 
 TEST(ParseQuery, SplittingAndFormDecoding) {

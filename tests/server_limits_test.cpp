@@ -14,9 +14,11 @@
 #include <thread>
 
 #include "server/http_server.h"
+#include "server/load_board.h"
+#include "server/state_text.h"
 #include "server/server_stores.h"
+#include "in_process_server.h"
 #include "server_process.h"
-#include "test_settings.h"
 
 namespace lumo {
 namespace {
@@ -25,31 +27,8 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 using lumo::testing::http;
-using lumo::testing::test_settings;
+using lumo::testing::InProcessServer;
 using namespace std::chrono_literals;
-
-std::uint16_t free_port() {
-    asio::io_context context;
-    tcp::acceptor probe(context, {asio::ip::make_address("127.0.0.1"), 0});
-    return probe.local_endpoint().port();
-}
-
-// run_server on a thread over lasting stores, until the test ends.
-struct InProcessServer {
-    ServerStores& stores = lasting_server_stores(test_settings());
-    std::uint16_t port = free_port();
-    std::thread thread;
-
-    explicit InProcessServer(ServerLimits limits)
-        : thread([this, limits] { run_server(stores, ServeSetup{.bind = "127.0.0.1", .port = port, .limits = limits}); }) {
-        for (int i = 0; i < 100 && http("GET", url("/state")).status != 200; ++i) std::this_thread::sleep_for(20ms);
-    }
-    ~InProcessServer() {
-        http("POST", url("/shutdown"));
-        thread.join();
-    }
-    std::string url(const std::string& target) const { return "http://127.0.0.1:" + std::to_string(port) + target; }
-};
 
 struct Connection {
     asio::io_context context;
@@ -82,30 +61,47 @@ struct Connection {
 
 const std::string kHead = "GET /state HTTP/1.1\r\nHost: 127.0.0.1\r\n";
 
-TEST(ServerLimits, StalledClientsLoseTheirConnection) {
-    InProcessServer server({.head_time = 300ms, .body_grace = 300ms, .body_bytes_per_second = 1000, .idle_time = 300ms});
+// Sends `piece` every `every` until the server closes the connection (true)
+// or `wait` passes (false).
+bool closed_while_sending(Connection& client, const std::string& piece, std::chrono::milliseconds every,
+                          std::chrono::milliseconds wait) {
+    const auto deadline = Clock::now() + wait;
+    while (Clock::now() < deadline) {
+        boost::system::error_code ec;
+        asio::write(client.socket, asio::buffer(piece), ec);
+        if (ec || client.closed_within(every)) return true;
+    }
+    return false;
+}
+
+TEST(ServerLimits, StalledAndTricklingClientsLoseTheirConnection) {
+    InProcessServer server({.request_time = 300ms, .body_window = 300ms, .body_bytes_per_window = 1000});
+    const std::string post = "POST /console HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000000\r\n\r\n";
     const struct {
         const char* label;
-        std::string sent;
+        std::string first, then;  // sent at once, then every 50 ms
     } cases[] = {
-        {"head never finished", kHead},
-        {"body below the minimum rate", "POST /console HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n{\"msg\":"},
-        {"idle after an answer", kHead + "\r\n"},
+        {"head never finished", kHead, ""},
+        {"head sent a byte at a time", "G", "E"},
+        {"idle after an answer", kHead + "\r\n", ""},
+        {"body below the rule", post + "{\"msg\":", "x"},
+        // bytes sent early buy no idle time later
+        {"body sent early, then nothing", post + std::string(200'000, 'x'), ""},
     };
     for (const auto& c : cases) {
         Connection client(server.port);
-        client.send(c.sent);
+        client.send(c.first);
         const auto start = Clock::now();
-        EXPECT_TRUE(client.closed_within(3s)) << c.label;
+        EXPECT_TRUE(closed_while_sending(client, c.then, 50ms, 3s)) << c.label;
         EXPECT_LT(Clock::now() - start, 2s) << c.label;
     }
-    // a slow body that keeps the rate is read whole
+    // a slow body that keeps the rule is read whole
     Connection steady(server.port);
-    const std::string body = R"({"msg":")" + std::string(600, 'x') + "\"}";
+    const std::string body = R"({"msg":")" + std::string(3000, 'x') + "\"}";
     steady.send("POST /console HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n");
-    for (std::size_t at = 0; at < body.size(); at += 100) {
-        steady.send(body.substr(at, 100));
-        std::this_thread::sleep_for(60ms);
+    for (std::size_t at = 0; at < body.size(); at += 200) {
+        steady.send(body.substr(at, 200));
+        std::this_thread::sleep_for(50ms);
     }
     std::string answer;
     steady.closed_within(1s, &answer);
@@ -115,10 +111,7 @@ TEST(ServerLimits, StalledClientsLoseTheirConnection) {
 TEST(ServerLimits, AWriteWithoutProgressDropsTheConnection) {
     InProcessServer server({.write_stall = 300ms});
     const std::string svg(64 * 1024 * 1024, 'x');
-    {
-        std::lock_guard guard(server.stores.board.lock);
-        server.stores.board.value = BoardState{"big", svg, "", std::nullopt};
-    }
+    make_current(server.stores, board_state("big", svg, ""));
     Connection reader(server.port);
     const int small = 4096;
     setsockopt(reader.socket.native_handle(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
@@ -131,19 +124,53 @@ TEST(ServerLimits, AWriteWithoutProgressDropsTheConnection) {
     EXPECT_EQ(http("GET", server.url("/console")).status, 200);  // still serving others
 }
 
-TEST(ServerLimits, AtMostTheCapOfConnectionsAtOnce) {
-    InProcessServer server({.max_connections = 3});
-    std::vector<std::unique_ptr<Connection>> held;
-    for (int i = 0; i < 3; ++i) held.push_back(std::make_unique<Connection>(server.port));
-    std::this_thread::sleep_for(200ms);
-    Connection waiting(server.port);
-    waiting.send(kHead + "Connection: close\r\n\r\n");
+// Silent connections cannot keep a newcomer out: at the cap, overall and
+// per address, the idlest connection is closed to make room.
+TEST(ServerLimits, TheIdlestConnectionMakesRoomForANewOne) {
+    const struct {
+        const char* label;
+        ServerLimits limits;
+    } cases[] = {
+        {"connections", {.max_connections = 3}},
+        {"connections from one address", {.max_connections = 20, .per_address = 3}},
+    };
+    for (const auto& c : cases) {
+        InProcessServer server(c.limits);
+        std::vector<std::unique_ptr<Connection>> held;
+        for (int i = 0; i < 3; ++i) {
+            held.push_back(std::make_unique<Connection>(server.port));
+            std::this_thread::sleep_for(50ms);  // the first is the idlest
+        }
+        Connection newcomer(server.port);
+        newcomer.send(kHead + "Connection: close\r\n\r\n");
+        std::string answer;
+        EXPECT_TRUE(newcomer.closed_within(3s, &answer)) << c.label;
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 200")) << c.label << answer;
+        EXPECT_TRUE(held.front()->closed_within(1s)) << c.label;
+        EXPECT_FALSE(held.back()->closed_within(100ms)) << c.label;
+    }
+}
+
+// All bodies being read at once share one budget: past it a new body is
+// refused with 503 and its connection closed, and its room comes back when
+// a body's request has been answered.
+TEST(ServerLimits, RequestBodiesShareOneBudget) {
+    InProcessServer server({.bodies_in_flight = 1'000'000});
+    const std::string body = R"({"msg":")" + std::string(600'000, 'x') + "\"}";
+    const std::string head = "POST /console HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    Connection first(server.port);
+    first.send(head + body.substr(0, 1000));
+    std::this_thread::sleep_for(100ms);
+    Connection second(server.port);
+    second.send(head);
+    std::string refused;
+    EXPECT_TRUE(second.closed_within(3s, &refused));
+    EXPECT_TRUE(refused.starts_with("HTTP/1.1 503")) << refused;
+    first.send(body.substr(1000));
     std::string answer;
-    EXPECT_FALSE(waiting.closed_within(700ms, &answer));
-    EXPECT_EQ(answer, "");  // in the backlog, not answered
-    held.pop_back();
-    EXPECT_TRUE(waiting.closed_within(3s, &answer));
+    first.closed_within(500ms, &answer);
     EXPECT_TRUE(answer.starts_with("HTTP/1.1 200")) << answer;
+    EXPECT_EQ(http("POST", server.url("/console"), body).status, 200);  // room again once the first is answered
 }
 
 // The highest file descriptor the process has open.
@@ -162,7 +189,7 @@ TEST(ServerLimits, RunningOutOfFilesIsLoggedAndOutlived) {
     setrlimit(RLIMIT_NOFILE, &start_limit);
     ::testing::internal::CaptureStderr();
     {
-        InProcessServer server({.head_time = 300ms, .accept_retry = 50ms});
+        InProcessServer server({.request_time = 300ms, .accept_retry = 50ms});
         rlimit raised{};
         getrlimit(RLIMIT_NOFILE, &raised);
         EXPECT_EQ(raised.rlim_cur, limit.rlim_max);  // the soft limit went up to the hard one

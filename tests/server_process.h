@@ -4,11 +4,13 @@
 // port-forwarding agent that records what it is sent.
 #include <curl/curl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <boost/asio.hpp>
 
 #include <chrono>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -24,6 +26,7 @@ struct HttpAnswer {
     long status = 0;
     std::string content_type;
     std::string body;
+    std::string headers;  // the answer's head, as sent
 };
 
 inline std::size_t collect_body(char* data, std::size_t size, std::size_t count, void* out) {
@@ -31,10 +34,15 @@ inline std::size_t collect_body(char* data, std::size_t size, std::size_t count,
     return size * count;
 }
 
-inline HttpAnswer http(const std::string& method, const std::string& url, const std::string& body = {}) {
+// `headers`: more request headers ("Name: value").
+inline HttpAnswer http(const std::string& method, const std::string& url, const std::string& body = {},
+                       const std::vector<std::string>& more_headers = {}) {
     HttpAnswer answer;
     CURL* c = curl_easy_init();
     curl_slist* headers = curl_slist_append(nullptr, "Expect:");
+    for (const std::string& header : more_headers) headers = curl_slist_append(headers, header.c_str());
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, collect_body);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &answer.headers);
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method.c_str());
     if (method == "HEAD") curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
@@ -78,6 +86,15 @@ public:
     }
 
     int port() const { return port_; }
+    pid_t pid() const { return child_.pid; }
+    void signal(int number) const { ::kill(child_.pid, number); }
+    // Its resident memory in bytes (0 once it has ended).
+    std::size_t resident_bytes() const {
+        std::ifstream status("/proc/" + std::to_string(child_.pid) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("VmRSS:")) return std::stoull(line.substr(6)) * 1024;
+        return 0;
+    }
     std::string url(const std::string& target) const { return "http://127.0.0.1:" + std::to_string(port_) + target; }
 
     // Waits (bounded) for the process to end; its exit status (128 when

@@ -17,7 +17,9 @@ constexpr const char* kVariables[] = {"KICAD_SERVICE_API",         "LUMO_PORT_FO
                                       "LUMO_PORT_FORWARD_PORT",    "LUMO_WIKI_BASE",
                                       "LUMO_TOOL_TIMEOUT_SECONDS", "KICAD_CLI",
                                       "LUMO_KICAD_CLI_TIMEOUT_SECONDS", "LUMO_SERVICE_TIMEOUT_SECONDS",
-                                      "LUMO_ALLOWED_HOSTS"};
+                                      "LUMO_ALLOWED_HOSTS", "LUMO_TOKEN", "LUMO_REQUEST_BODIES_MIB",
+                                      "LUMO_DRAWING_FACTOR", "LUMO_DRAWING_MIB", "LUMO_SNIPPETS_MIB",
+                                      "LUMO_RESULTS_MIB", "LUMO_CONSOLE_MIB", "LUMO_PENDING_LOOKUPS"};
 
 using Assignments = std::vector<std::pair<const char*, std::string>>;
 
@@ -34,7 +36,9 @@ struct Environment {
 
 auto fields(const Settings& s) {
     return std::tie(s.service_url, s.port_forward_host, s.port_forward_port, s.wiki_base, s.tool_timeout_cap_seconds,
-                    s.kicad_cli, s.search_path, s.kicad_cli_timeout_seconds, s.service_timeout_seconds, s.allowed_hosts);
+                    s.kicad_cli, s.search_path, s.kicad_cli_timeout_seconds, s.service_timeout_seconds, s.allowed_hosts,
+                    s.access_token, s.request_body_bytes, s.drawing_factor, s.drawing_bytes, s.snippet_bytes,
+                    s.result_bytes, s.console_bytes, s.pending_lookups);
 }
 
 // The defaults this build was configured with (see the root CMakeLists.txt).
@@ -100,6 +104,25 @@ TEST(SettingsFromEnvironment, EachVariableOverItsDefault) {
         {"allowed hosts", {{"LUMO_ALLOWED_HOSTS", "pcb.lan, Box.Example ,,"}},
          built_in_but([](Settings& s) { s.allowed_hosts = {"pcb.lan", "box.example"}; })},
         {"allowed hosts empty", {{"LUMO_ALLOWED_HOSTS", " , "}}, built_in()},
+        {"token", {{"LUMO_TOKEN", "Abc-1.2_3~x"}}, built_in_but([](Settings& s) { s.access_token = "Abc-1.2_3~x"; })},
+        {"token that an address would change", {{"LUMO_TOKEN", "a b&c"}}, built_in()},
+        {"budgets in mebibytes",
+         {{"LUMO_REQUEST_BODIES_MIB", "3"}, {"LUMO_DRAWING_MIB", "5"}, {"LUMO_SNIPPETS_MIB", "1"},
+          {"LUMO_RESULTS_MIB", "2"}, {"LUMO_CONSOLE_MIB", "1048576"}},
+         built_in_but([](Settings& s) {
+             s.request_body_bytes = 3u << 20;
+             s.drawing_bytes = 5u << 20;
+             s.snippet_bytes = 1u << 20;
+             s.result_bytes = 2u << 20;
+             s.console_bytes = std::size_t{1} << 40;
+         })},
+        {"budgets past their range or not whole", {{"LUMO_REQUEST_BODIES_MIB", "0"}, {"LUMO_CONSOLE_MIB", "1048577"},
+                                                   {"LUMO_SNIPPETS_MIB", "2M"}}, built_in()},
+        {"drawing factor and pending lookups", {{"LUMO_DRAWING_FACTOR", "2"}, {"LUMO_PENDING_LOOKUPS", "10"}},
+         built_in_but([](Settings& s) {
+             s.drawing_factor = 2;
+             s.pending_lookups = 10;
+         })},
         {"all at once",
          {{"KICAD_SERVICE_API", "http://s/"}, {"LUMO_PORT_FORWARD_HOST", "h"}, {"LUMO_PORT_FORWARD_PORT", "2"},
           {"LUMO_WIKI_BASE", "w/"}, {"LUMO_TOOL_TIMEOUT_SECONDS", "1"}},

@@ -42,7 +42,19 @@
       showData(window.__PCB__);
       return;
     }
+    forgetToken();
     watchBoard();
+  }
+
+  // A live page opened at the address with the server's access token has
+  // its cookie by now: the token leaves the address, so that a link copied
+  // from it does not hand it on.
+  function forgetToken() {
+    var search = window.location.search;
+    if (!/[?&]token=/.test(search) || !window.history.replaceState) return;
+    var kept = search.slice(1).split('&').filter(function (pair) { return pair.indexOf('token=') !== 0; }).join('&');
+    window.history.replaceState(window.history.state, '',
+      window.location.pathname + (kept ? '?' + kept : '') + window.location.hash);
   }
 
   // ---- live board -----------------------------------------------------------

@@ -2,11 +2,12 @@
   // ---- mount ------------------------------------------------------------------
 
   // A drawing parsed in a document of its own, where nothing runs or loads,
-  // with everything that could run script removed before it joins the page:
-  // script and foreignObject elements, on* handlers and any attribute holding
-  // a javascript: link (animations included). The HTML parser reads SVG two
-  // to three times as fast as the XML one and builds the same elements. Null
-  // when the text holds no svg element.
+  // with everything that could run script, restyle the page or fetch from
+  // elsewhere removed before it joins the page: script, foreignObject and
+  // style elements, on* handlers and any attribute holding a javascript: link
+  // (animations included), and every reference outside the drawing. The HTML
+  // parser reads SVG two to three times as fast as the XML one and builds the
+  // same elements. Null when the text holds no svg element.
   function safeSvg(svgText) {
     if (svgText && svgText.content) return keptSvg(svgText.content.querySelector('svg'), null);
     var text = String(svgText || '');
@@ -21,14 +22,17 @@
   // second mount of the same template finds nothing.
   function keptSvg(root, text) {
     if (!root || root.namespaceURI !== SVG_NS) return null;
-    var banned = root.querySelectorAll('script, foreignObject');
+    var banned = root.querySelectorAll('script, foreignObject, style');
     for (var b = 0; b < banned.length; b++) banned[b].remove();
-    if (text !== null && mayRunScript(text)) {
-      disarm(root);
-      var all = root.getElementsByTagName('*');
-      for (var i = 0; i < all.length; i++) disarm(all[i]);
-    }
+    if (text !== null && mayRunScript(text)) everyElement(root, disarm);
+    if (text !== null && MAY_REFER.test(text)) everyElement(root, unlink);
     return document.adoptNode(root);
+  }
+
+  // `fn` on the root and each element beneath it, taken before any is removed.
+  function everyElement(root, fn) {
+    var all = [root].concat(Array.prototype.slice.call(root.getElementsByTagName('*')));
+    for (var i = 0; i < all.length; i++) fn(all[i]);
   }
 
   // Whether any attribute of the text could be a handler or a link to script:
@@ -43,6 +47,37 @@
 
   function mayRunScript(text) {
     return MAY_HANDLE.test(text) || MAY_LINK.test(text);
+  }
+
+  // Whether the text could refer to anything: a link, a url(...) or an
+  // image-set(...), a CSS escape that could spell one, or a character
+  // reference. The program's own drawings have none, and need no closer look.
+  var MAY_REFER = /href|url|image-set|\\|&(?!(?:amp|lt|gt|quot|apos);)[#a-z]/i;
+  var ANIMATIONS = { animate: 1, set: 1, animatemotion: 1, animatetransform: 1 };
+
+  // Removes what would make the page fetch something from outside the
+  // drawing: links (href, xlink:href) that do not start with "#", attributes
+  // with a url(...) that does not, with an image-set(...) or with a CSS
+  // escape (which could spell either), and animations that would set a link.
+  function unlink(el) {
+    if (ANIMATIONS[el.localName.toLowerCase()] &&
+        /^(xlink:)?href$/i.test((el.getAttribute('attributeName') || '').trim())) {
+      el.remove();
+      return;
+    }
+    var attrs = el.attributes;
+    for (var a = attrs.length - 1; a >= 0; a--) {
+      var value = attrs[a].value;
+      var link = attrs[a].localName.toLowerCase() === 'href' && value.trim().charAt(0) !== '#';
+      if (link || refersOutside(value)) el.removeAttributeNode(attrs[a]);
+    }
+  }
+
+  function refersOutside(value) {
+    if (value.indexOf('\\') !== -1 || /image-set/i.test(value)) return true;
+    var urls = /url\(\s*['"]?\s*(.?)/gi, found;
+    while ((found = urls.exec(value))) if (found[1] !== '#') return true;
+    return false;
   }
 
   // Removes an element's on* handlers and javascript: links. Only a value

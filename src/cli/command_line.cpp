@@ -78,7 +78,9 @@ void define(Parser& p) {
         ->type_name("PORT")
         ->check(CLI::Range(0, 65535))
         ->capture_default_str();
-    serve->add_option("--bind", p.serve.bind, "Address to listen on (every IPv4 interface unless given)")
+    serve->add_option("--bind", p.serve.bind,
+                      "Address to listen on (0.0.0.0: every IPv4 interface; then the routes that drive the page "
+                      "need the access token)")
         ->type_name("ADDR")
         ->capture_default_str();
     serve->callback([&p, serve_file] {

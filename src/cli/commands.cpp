@@ -47,16 +47,19 @@ Result<RenderedBoard> render_file(const std::string& path, const FileText& text,
 }
 
 // Refused before anything is read or written: an output that is the input
-// file itself (also through a link) would destroy it.
-Status refuse_overwriting_input(const std::string& input, std::initializer_list<std::string> outputs) {
-    for (const std::string& out : outputs)
+// file itself (also through a link) would destroy it, and one that is a
+// folder or another kind of file no output can go to.
+Status refuse_outputs(const std::string& input, std::initializer_list<std::string> outputs) {
+    for (const std::string& out : outputs) {
         if (same_file(input, out)) return error_caused_by("write " + out, "it is the input file " + input);
+        if (auto refused = check_output(out)) return with_context(*refused, "write " + out);
+    }
     return std::nullopt;
 }
 
 Status run_render(const RenderOptions& options, const Settings& settings) {
     const std::string meta_path = with_extension(options.out, "meta.json");
-    if (auto refused = refuse_overwriting_input(options.file, {options.out, options.meta ? meta_path : options.out}))
+    if (auto refused = refuse_outputs(options.file, {options.out, options.meta ? meta_path : options.out}))
         return refused;
     const auto text = map_board(options.file);
     if (!text.ok()) return text.error();
@@ -94,9 +97,9 @@ Result<RenderedSchematic> render_schematic_file(const std::string& path) {
 
 Status run_embed(const EmbedOptions& options, const Settings& settings) {
     const std::string out = options.out ? *options.out : with_extension(options.file, "pcbview.html");
-    if (auto refused = refuse_overwriting_input(options.file, {out})) return refused;
+    if (auto refused = refuse_outputs(options.file, {out})) return refused;
     if (options.sch)
-        if (auto refused = refuse_overwriting_input(*options.sch, {out})) return refused;
+        if (auto refused = refuse_outputs(*options.sch, {out})) return refused;
     const auto text = map_board(options.file);
     if (!text.ok()) return text.error();
     std::optional<RenderedSchematic> schematic;
@@ -125,7 +128,7 @@ Status run_render_sch(const RenderSchOptions& options) {
     const std::string out = options.out ? *options.out : with_extension(options.file, "svg");
     const std::string meta_path = with_extension(out, "meta.json");
     const std::string page_path = with_extension(out, "embed.html");
-    if (auto refused = refuse_overwriting_input(options.file, {out, options.meta ? meta_path : out, page_path}))
+    if (auto refused = refuse_outputs(options.file, {out, options.meta ? meta_path : out, page_path}))
         return refused;
     auto rendered = render_schematic_file(options.file);
     if (!rendered.ok()) return rendered.error();
@@ -158,7 +161,10 @@ Status run_serve(const ServeOptions& options, const Settings& settings) {
             return with_context(*failed, "read " + *options.file);
         std::fprintf(stderr, "[lumo-layout-viewer] loaded %s\n", options.file->c_str());
     }
-    return run_server(stores, ServeSetup{.bind = options.bind, .port = options.port});
+    return run_server(stores, ServeSetup{.bind = options.bind,
+                                         .port = options.port,
+                                         .limits = {.bodies_in_flight = settings.request_body_bytes},
+                                         .token_required = !loopback_only(options.bind)});
 }
 
 Status run_kicad_service_command(const KicadServiceOptions& options, const Settings& settings) {
@@ -168,7 +174,7 @@ Status run_kicad_service_command(const KicadServiceOptions& options, const Setti
                      {"none found: install KiCad 7+ or name it with KICAD_CLI"}};
     // Never destroyed: connection threads may use it until the process ends.
     PlotCache& cache = *new PlotCache{.cli = std::move(*cli)};
-    return run_kicad_service(cache, options.bind, options.port);
+    return run_kicad_service(cache, {options.bind, options.port, {.bodies_in_flight = settings.request_body_bytes}});
 }
 
 }  // namespace lumo

@@ -31,7 +31,7 @@ struct RenderSchOptions {
 struct ServeOptions {
     std::optional<std::string> file;
     std::uint16_t port = 8784;
-    std::string bind = "0.0.0.0";
+    std::string bind = "127.0.0.1";
 };
 
 struct KicadServiceOptions {

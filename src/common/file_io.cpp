@@ -1,9 +1,13 @@
 #include "common/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -62,10 +66,25 @@ const char* unread_kind(mode_t mode) {
 }
 
 Error too_large(std::size_t limit) {
-    constexpr std::size_t kGiB = std::size_t{1} << 30;
-    const std::string size =
-        limit % kGiB == 0 ? std::to_string(limit / kGiB) + " GiB" : std::to_string(limit) + " bytes";
+    constexpr std::size_t kMiB = std::size_t{1} << 20, kGiB = std::size_t{1} << 30;
+    const std::string size = limit % kGiB == 0   ? std::to_string(limit / kGiB) + " GiB"
+                             : limit % kMiB == 0 ? std::to_string(limit / kMiB) + " MiB"
+                                                 : std::to_string(limit) + " bytes";
     return Error{"file is larger than " + size, {}};
+}
+
+// Why an output of this kind is refused; null for a regular file, a FIFO or
+// a character device.
+const char* refused_output(mode_t mode) {
+    if (S_ISREG(mode) || S_ISFIFO(mode) || S_ISCHR(mode)) return nullptr;
+    if (S_ISDIR(mode)) return std::strerror(EISDIR);
+    return "not a regular file, a FIFO or a character device";
+}
+
+// Whether a write to `target` goes to it directly instead of replacing it.
+bool written_in_place(const std::string& target) {
+    struct stat info {};
+    return ::stat(target.c_str(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode));
 }
 
 // Appends everything `fd` gives to `content`; false on a read error (errno
@@ -103,19 +122,61 @@ std::string write_target(const std::string& path) {
     return path;
 }
 
+// The process that made `file` when it is a temporary file of this program
+// for the output `name` (".{name}.{pid}-{count}.tmp"); 0 when it is not one.
+pid_t temporary_owner(std::string_view file, std::string_view name) {
+    const std::string lead = "." + std::string(name) + ".";
+    if (!file.starts_with(lead) || !file.ends_with(".tmp")) return 0;
+    const std::string_view middle = file.substr(lead.size(), file.size() - lead.size() - 4);
+    const std::size_t dash = middle.find('-');
+    const auto digits = [](std::string_view text) {
+        return !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (dash == std::string_view::npos || !digits(middle.substr(0, dash)) || !digits(middle.substr(dash + 1))) return 0;
+    return static_cast<pid_t>(std::stol(std::string(middle.substr(0, dash))));
+}
+
+// Removes the temporary files that writers of `name` left in `folder` when
+// they were killed. A writer holds a lock on its file for as long as it
+// writes, and the file names the writer's process: a file nobody holds whose
+// process is gone is left over. (Its process may have been locked out for the
+// moment between making the file and locking it, never longer.)
+void remove_left_over(const std::string& folder, std::string_view name) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t owner = temporary_owner(entry->d_name, name);
+        if (owner <= 0 || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        const std::string file = folder + entry->d_name;
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(file.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 // A new, hidden file in the folder of `target` (with the mode of an existing
-// `target`); its name goes to `name`. -1 with errno set when none could be made.
+// `target`), locked while it is open; its name goes to `name`. -1 with errno
+// set when none could be made.
 int create_beside(const std::string& target, std::string& name) {
     static std::atomic<unsigned> counter{0};
     const std::size_t slash = target.rfind('/');
     const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
-    const std::string stem = target.substr(0, base) + "." + target.substr(base) + "." + std::to_string(::getpid()) + "-";
+    const std::string folder = target.substr(0, base);
+    remove_left_over(folder, std::string_view(target).substr(base));
+    const std::string stem = folder + "." + target.substr(base) + "." + std::to_string(::getpid()) + "-";
     struct stat existing {};
     const bool replaces = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = stem + std::to_string(counter++) + ".tmp";
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0 && replaces) ::fchmod(fd, existing.st_mode & 07777);
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX);
+            if (replaces) ::fchmod(fd, existing.st_mode & 07777);
+        }
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
@@ -195,6 +256,7 @@ Result<std::string> read_utf8_file(const std::string& path, std::size_t limit) {
     if (::stat(path.c_str(), &info) != 0) return system_error();
     if (const char* refused = unread_kind(info.st_mode)) return Error{refused, {}};
     const bool regular = S_ISREG(info.st_mode);
+    if (!regular) limit = std::min(limit, kFifoInputLimit);
     if (regular && static_cast<std::uintmax_t>(info.st_size) > limit) return too_large(limit);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return system_error();
@@ -210,6 +272,13 @@ Result<std::string> read_utf8_file(const std::string& path, std::size_t limit) {
     return content;
 }
 
+Status check_output(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;  // nothing there yet, or a failure the write tells
+    if (const char* refused = refused_output(info.st_mode)) return Error{refused, {}};
+    return std::nullopt;
+}
+
 Status write_file(const std::string& path, std::string_view content) {
     FileWriter file(path);
     file.append(content);
@@ -222,19 +291,25 @@ FileWriter::~FileWriter() {
     if (!done_) abandon();
 }
 
+void FileWriter::open() {
+    if (written_in_place(path_)) fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    else fd_ = create_beside(path_, temporary_);
+}
+
 void FileWriter::append(std::string_view piece) {
     if (failure_ || done_) return;
-    if (fd_ < 0) fd_ = create_beside(path_, temporary_);
+    if (fd_ < 0) open();
     if (fd_ < 0 || !write_all(fd_, piece)) failure_ = system_error();
 }
 
 Status FileWriter::finish() {
     if (done_) return failure_;
     append({});  // an empty text still makes its file
-    if (!failure_ && ::fsync(fd_) != 0) failure_ = system_error();
+    const bool replaces = !temporary_.empty();
+    if (!failure_ && replaces && ::fsync(fd_) != 0) failure_ = system_error();
     if (fd_ >= 0 && ::close(fd_) != 0 && !failure_) failure_ = system_error();
     fd_ = -1;
-    if (!failure_ && ::rename(temporary_.c_str(), path_.c_str()) != 0) failure_ = system_error();
+    if (!failure_ && replaces && ::rename(temporary_.c_str(), path_.c_str()) != 0) failure_ = system_error();
     if (failure_) abandon();
     done_ = true;
     return failure_;

@@ -33,13 +33,31 @@ std::uint16_t port_or(const char* configured, std::uint16_t fallback) {
     return whole && value >= 1 && value <= 65535 ? static_cast<std::uint16_t>(value) : fallback;
 }
 
-// Plain digits from 1 to a day, else the fallback.
-int seconds_or(const char* configured, int fallback) {
+// Plain digits from 1 to `most`, else the fallback.
+std::size_t whole_or(const char* configured, std::size_t fallback, std::size_t most) {
     const std::string_view text = configured ? configured : "";
-    int value = 0;
+    std::size_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     const bool whole = ec == std::errc() && end == text.data() + text.size();
-    return whole && value >= 1 && value <= 86400 ? value : fallback;
+    return whole && value >= 1 && value <= most ? value : fallback;
+}
+
+int seconds_or(const char* configured, int fallback) {
+    return static_cast<int>(whole_or(configured, static_cast<std::size_t>(fallback), 86400));
+}
+
+// Mebibytes as whole_or reads them, in bytes.
+std::size_t mebibytes_or(const char* configured, std::size_t fallback_bytes) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    return whole_or(configured, fallback_bytes / kMiB, 1u << 20) * kMiB;
+}
+
+std::string token_or_none(const char* configured) {
+    const std::string_view text = configured ? configured : "";
+    const bool plain = std::all_of(text.begin(), text.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
+    });
+    return plain ? std::string(text) : "";
 }
 
 // Leading white space, a sign and digits, the rest ignored (as atoi reads it);
@@ -83,6 +101,14 @@ Settings settings_from_environment() {
     settings.wiki_base = non_empty_or(std::getenv("LUMO_WIKI_BASE"), LUMO_WIKI_BASE_DEFAULT);
     settings.tool_timeout_cap_seconds = timeout_cap(std::getenv("LUMO_TOOL_TIMEOUT_SECONDS"));
     settings.allowed_hosts = host_list(std::getenv("LUMO_ALLOWED_HOSTS"));
+    settings.access_token = token_or_none(std::getenv("LUMO_TOKEN"));
+    settings.request_body_bytes = mebibytes_or(std::getenv("LUMO_REQUEST_BODIES_MIB"), settings.request_body_bytes);
+    settings.drawing_factor = whole_or(std::getenv("LUMO_DRAWING_FACTOR"), settings.drawing_factor, 65536);
+    settings.drawing_bytes = mebibytes_or(std::getenv("LUMO_DRAWING_MIB"), settings.drawing_bytes);
+    settings.snippet_bytes = mebibytes_or(std::getenv("LUMO_SNIPPETS_MIB"), settings.snippet_bytes);
+    settings.result_bytes = mebibytes_or(std::getenv("LUMO_RESULTS_MIB"), settings.result_bytes);
+    settings.console_bytes = mebibytes_or(std::getenv("LUMO_CONSOLE_MIB"), settings.console_bytes);
+    settings.pending_lookups = whole_or(std::getenv("LUMO_PENDING_LOOKUPS"), settings.pending_lookups, 1'000'000);
     return settings;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Everything the program takes from its environment, read once at start over
 // the defaults chosen at build time, then handed down to the parts that use it.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,15 @@ struct Settings {
     int kicad_cli_timeout_seconds = 120;      // the most one kicad-cli plot may take
     int service_timeout_seconds = 60;         // the most fetching all layers from the service may take
     std::vector<std::string> allowed_hosts;   // host names the live server answers besides localhost, lower case
+    // What the live server may hold; each bound is on bytes, not items.
+    std::string access_token;                 // the token that drives the page; empty: one made at start
+    std::size_t request_body_bytes = std::size_t{1} << 30;  // request bodies being read and answered at once
+    std::size_t drawing_factor = 64;          // a board's drawing: at most this many times its text ...
+    std::size_t drawing_bytes = std::size_t{1} << 30;       // ... and at most this
+    std::size_t snippet_bytes = std::size_t{64} << 20;      // snippets waiting for the page
+    std::size_t result_bytes = std::size_t{64} << 20;       // results kept for the agent
+    std::size_t console_bytes = std::size_t{8} << 20;       // the page's console lines kept
+    std::size_t pending_lookups = 1000;       // parts waiting for a lookup worker
 };
 
 // KICAD_SERVICE_API when set and valid UTF-8 (even when empty), else the
@@ -29,7 +39,12 @@ struct Settings {
 // LUMO_PORT_FORWARD_PORT when it is a port number from 1 to 65535, else 47084;
 // LUMO_TOOL_TIMEOUT_SECONDS read like atoi, 0 (no cap) when not positive;
 // LUMO_ALLOWED_HOSTS split at commas, each name trimmed of spaces and lower
-// cased, empty ones dropped.
+// cased, empty ones dropped; LUMO_TOKEN when it is made of letters, digits
+// and "-._~" only (so that it can stand in an address as it is);
+// LUMO_REQUEST_BODIES_MIB, LUMO_DRAWING_MIB, LUMO_SNIPPETS_MIB,
+// LUMO_RESULTS_MIB and LUMO_CONSOLE_MIB (mebibytes, up to 1048576),
+// LUMO_DRAWING_FACTOR (up to 65536) and LUMO_PENDING_LOOKUPS (up to 1000000)
+// when they are plain digits from 1, else their defaults.
 Settings settings_from_environment();
 
 }  // namespace lumo

@@ -2,6 +2,7 @@
 
 #include "common/child_process.h"
 #include "common/file_io.h"
+#include "enrich/part_tools.h"
 
 namespace lumo {
 
@@ -9,7 +10,7 @@ std::optional<std::string> run_tool(const std::string& program, const std::vecto
                                     int timeout_seconds) {
     ChildOptions options{.arguments = {program}, .keep_err = false, .output_limit = kToolOutputLimit};
     options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
-    const ChildResult run = run_child(options, std::chrono::seconds(timeout_seconds));
+    const ChildResult run = run_part_tool(options, std::chrono::seconds(timeout_seconds));
     if (run.end != ChildEnd::exited || run.code != 0) return std::nullopt;
     return to_valid_utf8(run.out);
 }

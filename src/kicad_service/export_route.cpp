@@ -37,7 +37,7 @@ std::string message_of(const Error& error) {
 
 }  // namespace
 
-ExportReply answer_export(PlotCache& cache, std::string_view method, std::string_view target,
+Response answer_export(PlotCache& cache, std::string_view method, std::string_view target,
                           std::string_view board_text) {
     const std::size_t mark = target.find('?');
     const std::string_view path = target.substr(0, mark);

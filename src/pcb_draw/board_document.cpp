@@ -58,6 +58,7 @@ Result<RenderedBoard> render_board_with(std::string_view board_text, const Drawi
     const BoardModel& model = read.value().model;
     const BoardFrame frame = compute_frame(model);
     RenderedBoard result{{}, build_board_meta(model, frame), std::move(read.value().warnings)};
+    DrawingBudget budget(hooks.drawing_limit);
     std::string& out = result.svg;
     // Room for the whole drawing at once: it is seldom over twice the board
     // text, and pages of the room left unused are never touched, so they take
@@ -65,20 +66,22 @@ Result<RenderedBoard> render_board_with(std::string_view board_text, const Drawi
     out.reserve(2 * board_text.size() + 65536);
     advise_huge_pages(out.data(), out.capacity());
     // the overlay is written while the drawing is still being fetched
-    const std::string overlay = source.backend == DrawingBackend::self ? "" : write_overlay(model);
+    const std::string overlay = source.backend == DrawingBackend::self ? "" : write_overlay(model, &budget);
     const auto layers = fetched.get();
     if (hooks.text_read) hooks.text_read();  // the model and the fetched layers hold all the rest needs
     if (layers.ok()) {
         open_document(out, frame, false);
         write_service_layers(out, layers.value());
         out += overlay;
+        budget.count(out.size());
     } else {
         if (source.backend != DrawingBackend::self) report_fallback(source, layers.error());
         open_document(out, frame, true);
-        write_self_layers(model, out, board_text.size() >= kBigBoardText, hooks.drain);
+        write_self_layers(model, out, board_text.size() >= kBigBoardText, hooks.drain, &budget);
     }
     out += "</g></svg>";
     if (hooks.drain) hooks.drain(out);
+    result.over_limit = budget.passed();
     return result;
 }
 

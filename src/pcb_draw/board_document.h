@@ -4,6 +4,8 @@
 // document shows KiCad's drawing (from the export service or a local
 // kicad-cli) under a transparent interaction overlay; without them the
 // program draws the board itself.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <string>
@@ -20,6 +22,7 @@ struct RenderedBoard {
     std::string svg;
     BoardMeta meta;
     std::vector<std::string> warnings;  // what reading the board noticed, one line each
+    bool over_limit = false;            // the drawing passed RenderHooks::drawing_limit and is not whole
 };
 
 // What a caller may be told while a board is rendered.
@@ -31,6 +34,9 @@ struct RenderHooks {
     // piece being all of the text it is handed, which it leaves empty; `svg`
     // then stays empty. A big drawing then never needs room for all of it.
     DrawingDrain drain;
+    // The most drawing the board may produce, in bytes: past it the drawing
+    // stops and the result is over_limit (see DrawingBudget).
+    std::size_t drawing_limit = SIZE_MAX;
 };
 
 // KiCad's drawing from `source` under the overlay, or, with the self

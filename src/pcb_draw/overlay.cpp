@@ -77,10 +77,11 @@ void append_vias(std::string& out, const BoardModel& m) {
 
 /* <g class="lumo-pad" data-net=… data-ref=… data-pad=… data-size=… data-shape=… data-side=… style=…>body hole</g>,
    once per pad, on its own side, bottom up */
-void append_pads(std::string& out, const BoardModel& m) {
+void append_pads(std::string& out, const BoardModel& m, const DrawingBudget& budget) {
     static constexpr PadPaint kTransparent{" class=\"pad-body\"", " fill=\"transparent\"", "transparent"};
     SvgBuffer to(out);
     for_each_pad_bottom_up(m.pads, [&](const Pad& p) {
+        if (budget.passed(out.size())) return;
         to.text("<g class=\"lumo-pad\"");
         append_pad_identity(to, p, p.side);
         to.text(p.side == 'B' ? " style=\"--hlc:#4d7fc4\">" : " style=\"--hlc:#c83434\">");
@@ -92,12 +93,13 @@ void append_pads(std::string& out, const BoardModel& m) {
 
 }  // namespace
 
-std::string write_overlay(const BoardModel& m) {
+std::string write_overlay(const BoardModel& m, const DrawingBudget* budget) {
+    const DrawingBudget unbounded;
     std::string out = "<g class=\"lumo-overlay\">";
     append_zones(out, m);
     append_tracks(out, m);
     append_vias(out, m);
-    append_pads(out, m);
+    append_pads(out, m, budget ? *budget : unbounded);
     out += "</g>";
     return out;
 }

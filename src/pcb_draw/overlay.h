@@ -5,10 +5,12 @@
 // light up.
 #include <string>
 
+#include "pcb_draw/drawing_budget.h"
 #include "pcb_read/board_model.h"
 
 namespace lumo {
 
-std::string write_overlay(const BoardModel& model);
+// With `budget`, the pads stop once it would be passed (it counts nothing itself).
+std::string write_overlay(const BoardModel& model, const DrawingBudget* budget = nullptr);
 
 }  // namespace lumo

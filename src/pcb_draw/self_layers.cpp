@@ -226,13 +226,14 @@ bool is_on(const Pad& p, char side) { return side == 'B' ? p.on_back : p.on_fron
    turning group, since each element costs the browser time to load. A custom pad with primitives
    is a <g class="lumo-pad" …> of its elements. The bodies have no outline, so that the copper is
    exactly as large as KiCad's. */
-void append_pads(std::string& out, const BoardModel& m, char side) {
+void append_pads(std::string& out, const BoardModel& m, char side, const DrawingBudget& budget) {
     const std::string_view colour = side == 'B' ? "#3d6fb5" : "#c83434";
+    const std::size_t start = out.size();
     SvgBuffer to(out);
     std::string lead;  // the class, identity and fill of a pad
     Pad shaped;        // a padstack's shape on the side drawn
     for_each_pad_bottom_up(m.pads, [&](const Pad& own) {
-        if (!is_on(own, side)) return;
+        if (!is_on(own, side) || budget.passed(out.size() - start)) return;
         const Pad& p = pad_on_layer(own, side == 'B' ? "B.Cu" : "F.Cu", shaped);
         lead.clear();
         {
@@ -345,69 +346,82 @@ std::vector<int> inner_layers(const BoardModel& m) {
 
 using Writer = std::function<void(std::string&)>;
 
-void write_group(std::string& out, std::string_view key, const Writer& write, const DrawingDrain& drain) {
+// Where the groups go: the drain (or the text itself) and the budget counting them.
+struct GroupSink {
+    const DrawingDrain& drain;
+    DrawingBudget& budget;
+};
+
+void write_group(std::string& out, std::string_view key, const Writer& write, const GroupSink& sink) {
+    if (sink.budget.passed()) return;
+    const std::size_t start = out.size();
     open_group(out, key);
     write(out);
     out += "</g>";
-    if (drain) drain(out);
+    sink.budget.count(out.size() - start);
+    if (sink.drain) sink.drain(out);
 }
 
-void write_inner_layers(const BoardModel& m, std::string& out, const DrawingDrain& drain) {
+void write_inner_layers(const BoardModel& m, std::string& out, const GroupSink& sink) {
     for (const int inner : inner_layers(m)) {
         const std::string key = "In" + std::to_string(inner);
         const std::string layer = key + ".Cu";
-        write_group(out, "zone" + key, [&](std::string& to) { append_zones(to, m, key); }, drain);
-        write_group(out, "copper" + key, [&](std::string& to) { append_copper(to, m, layer); }, drain);
+        write_group(out, "zone" + key, [&](std::string& to) { append_zones(to, m, key); }, sink);
+        write_group(out, "copper" + key, [&](std::string& to) { append_copper(to, m, layer); }, sink);
     }
 }
 
 // The layers from the zones to the outer copper: the tracks, about half the
 // drawing of a big board.
-void write_copper_layers(const BoardModel& m, std::string& out, const DrawingDrain& drain) {
-    write_inner_layers(m, out, drain);
+void write_copper_layers(const BoardModel& m, std::string& out, const GroupSink& sink) {
+    write_inner_layers(m, out, sink);
     const std::pair<std::string_view, Writer> groups[] = {
         {"zoneB", [&](std::string& to) { append_zones(to, m, "B"); }},
         {"zoneF", [&](std::string& to) { append_zones(to, m, "F"); }},
         {"copperB", [&](std::string& to) { append_copper(to, m, "B.Cu"); }},
         {"copperF", [&](std::string& to) { append_copper(to, m, "F.Cu"); }},
     };
-    for (const auto& [key, write] : groups) write_group(out, key, write, drain);
+    for (const auto& [key, write] : groups) write_group(out, key, write, sink);
 }
 
 // The layers above the copper: fabrication, pads, vias, silkscreen, courtyards, edge.
-void write_upper_layers(const BoardModel& m, std::string& out, const DrawingDrain& drain) {
+void write_upper_layers(const BoardModel& m, std::string& out, const GroupSink& sink) {
+    const DrawingBudget& budget = sink.budget;
     const std::pair<std::string_view, Writer> groups[] = {
         {"fabB", [&](std::string& to) { append_fab_strokes(to, m.fab_back, "#565d66"); }},
         {"fabF", [&](std::string& to) { append_fab_strokes(to, m.fab_front, "#6e7681"); }},
-        {"padB", [&](std::string& to) { append_copper_graphics(to, m.copper_back, "#3d6fb5"); append_pads(to, m, 'B'); }},
-        {"padF", [&](std::string& to) { append_copper_graphics(to, m.copper_front, "#c83434"); append_pads(to, m, 'F'); }},
+        {"padB", [&](std::string& to) { append_copper_graphics(to, m.copper_back, "#3d6fb5"); append_pads(to, m, 'B', budget); }},
+        {"padF", [&](std::string& to) { append_copper_graphics(to, m.copper_front, "#c83434"); append_pads(to, m, 'F', budget); }},
         {"via", [&](std::string& to) { append_vias(to, m); }},
         {"silkB", [&](std::string& to) { append_silk(to, m, 'B', "#c8ccd2"); }},
         {"silkF", [&](std::string& to) { append_silk(to, m, 'F', "#ffffff"); }},
         {"crtyd", [&](std::string& to) { append_courtyards(to, m); }},
         {"edge", [&](std::string& to) { append_fab_strokes(to, m.edge, "#f2d060"); }},
     };
-    for (const auto& [key, write] : groups) write_group(out, key, write, drain);
+    for (const auto& [key, write] : groups) write_group(out, key, write, sink);
 }
 
 }  // namespace
 
-void write_self_layers(const BoardModel& m, std::string& out, bool parallel, const DrawingDrain& drain) {
+void write_self_layers(const BoardModel& m, std::string& out, bool parallel, const DrawingDrain& drain,
+                       DrawingBudget* budget) {
+    DrawingBudget unbounded;
+    const GroupSink sink{drain, budget ? *budget : unbounded};
     if (!parallel) {
-        write_copper_layers(m, out, drain);
-        write_upper_layers(m, out, drain);
+        write_copper_layers(m, out, sink);
+        write_upper_layers(m, out, sink);
         return;
     }
     // The upper layers are written on a second thread into a text of their
     // own, which then follows the copper.
     const std::size_t room = out.capacity() / 2;  // read here: `out` grows meanwhile
-    auto upper = run_beside(true, [&m, room] {
+    auto upper = run_beside(true, [&m, room, &sink] {
         std::string text;
         reserve_huge(text, room);
-        write_upper_layers(m, text, {});
+        write_upper_layers(m, text, {{}, sink.budget});
         return text;
     });
-    write_copper_layers(m, out, drain);
+    write_copper_layers(m, out, sink);
     std::string text = upper.get();
     if (drain) drain(text);
     else out += text;

@@ -40,21 +40,34 @@ void work(ServerStores& stores) {
 }
 
 // Queues a lookup of `part` for a worker unless one is queued or under way;
-// true when it was queued.
+// true when it was queued. Past the settings' pending_lookups the oldest part
+// waiting is dropped: it is no longer pending, and a later request for it
+// queues it again.
 bool start_lookup(ServerStores& stores, PartNumbers part) {
     const std::string key = enrich_key(part.mpn, part.lcsc);
     {
         std::lock_guard guard(stores.enrich_in_flight.lock);
         if (!stores.enrich_in_flight.value.insert(key).second) return false;
     }
-    LookupQueue& queue = stores.lookups;
-    std::lock_guard guard(queue.lock);
-    queue.parts.push_back(std::move(part));
-    if (queue.workers < kLookupWorkers) {
-        ++queue.workers;
-        std::thread(work, std::ref(stores)).detach();
+    std::optional<PartNumbers> dropped;
+    {
+        LookupQueue& queue = stores.lookups;
+        std::lock_guard guard(queue.lock);
+        queue.parts.push_back(std::move(part));
+        if (queue.parts.size() > stores.settings.pending_lookups) {
+            dropped = std::move(queue.parts.front());
+            queue.parts.pop_front();
+        }
+        if (queue.workers < kLookupWorkers) {
+            ++queue.workers;
+            std::thread(work, std::ref(stores)).detach();
+        }
+        queue.ready.notify_one();
     }
-    queue.ready.notify_one();
+    if (dropped) {
+        std::lock_guard guard(stores.enrich_in_flight.lock);
+        stores.enrich_in_flight.value.erase(enrich_key(dropped->mpn, dropped->lcsc));
+    }
     return true;
 }
 

@@ -3,16 +3,15 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
-
 namespace lumo {
 namespace {
 
-// Bounds on what clients can make the server keep: whole lines and bytes of
-// console output (each message cut to its own cap), snippets waiting for the
-// page, and results waiting for the agent (the oldest dropped first).
+// Bounds on what clients can make the server keep, by count and by bytes
+// (the bytes from the settings): console lines (each message cut to its own
+// cap), snippets waiting for the page, and results waiting for the agent
+// (the oldest dropped first).
 constexpr std::size_t kConsoleLines = 500;
 constexpr std::size_t kConsoleMessageBytes = 64 * 1024;
-constexpr std::size_t kConsoleBytes = 8 * 1024 * 1024;
 constexpr std::size_t kQueuedSnippets = 1000;
 constexpr std::size_t kKeptResults = 1000;
 
@@ -30,21 +29,16 @@ std::string cut_utf8(std::string text, std::size_t limit) {
     return text;
 }
 
-void keep_result(EvalResults& results, std::uint64_t id, nlohmann::json value) {
-    if (results.by_id.insert_or_assign(id, std::move(value)).second) results.arrival.push_back(id);
-    while (results.arrival.size() > kKeptResults) {
-        results.by_id.erase(results.arrival.front());
-        results.arrival.pop_front();
-    }
-}
-
-void keep_line(ConsoleLog& log, std::string line) {
-    log.bytes += line.size();
-    log.lines.push_back(std::move(line));
-    while (log.lines.size() > kConsoleLines || log.bytes > kConsoleBytes) {
-        log.bytes -= log.lines.front().size();
-        log.lines.pop_front();
-    }
+// A result is kept as its compact text, which costs its size, not the many
+// times that of a parsed document; one larger than all the room for results
+// is kept as a note saying so, and never parsed.
+std::string result_text(std::string_view body, std::size_t budget) {
+    if (body.size() > budget)
+        return nlohmann::json{{"error", "result of " + std::to_string(body.size()) + " bytes not kept (at most " +
+                                            std::to_string(budget) + ")"}}
+            .dump();
+    const auto value = parse_json(body);
+    return value.is_discarded() ? std::string() : value.dump();
 }
 
 }  // namespace
@@ -59,39 +53,41 @@ std::optional<std::uint64_t> parse_eval_id(std::string_view text) {
 }
 
 Response queue_snippet(ServerStores& stores, std::string_view body) {
+    const TextBounds bounds{kQueuedSnippets, stores.settings.snippet_bytes};
+    if (body.size() > bounds.bytes)  // its code could never fit: not parsed
+        return error_reply(413, "a snippet may take at most " + std::to_string(bounds.bytes) + " bytes");
+    const Response full = error_reply(429, "too many snippets waiting for the page");
     const auto doc = parse_json(body);
     std::string code;
     if (doc.is_object() && doc.contains("code") && doc["code"].is_string()) code = doc["code"].get<std::string>();
     std::uint64_t id;
     {
         std::lock_guard guard(stores.eval_queue.lock);
-        if (stores.eval_queue.value.size() >= kQueuedSnippets)
-            return error_reply(429, "too many snippets waiting for the page");
+        if (!fits(stores.eval_queue.value, code.size(), bounds)) return full;
         id = stores.next_eval_id.fetch_add(1);
-        stores.eval_queue.value.push_back({id, std::move(code)});
+        keep(stores.eval_queue.value, {id, std::move(code)}, bounds);
     }
     return json_reply(nlohmann::json{{"id", std::to_string(id)}}.dump());
 }
 
 Response take_pending_snippet(ServerStores& stores) {
-    std::optional<EvalSnippet> snippet;
+    std::optional<LoggedText> snippet;
     {
         std::lock_guard guard(stores.eval_queue.lock);
-        if (!stores.eval_queue.value.empty()) {
-            snippet = std::move(stores.eval_queue.value.front());
-            stores.eval_queue.value.pop_front();
-        }
+        snippet = take_oldest(stores.eval_queue.value);
     }
     if (!snippet) return json_reply("{}");
-    return json_reply(nlohmann::json{{"code", snippet->code}, {"id", std::to_string(snippet->id)}}.dump());
+    return json_reply(nlohmann::json{{"code", snippet->text}, {"id", std::to_string(snippet->id)}}.dump());
 }
 
 Response store_result(ServerStores& stores, std::string_view id_text, std::string_view body) {
     const auto id = parse_eval_id(id_text);
-    auto value = parse_json(body);
-    if (id && !value.is_discarded()) {
+    if (!id) return json_reply(kAcknowledged);
+    const std::size_t budget = stores.settings.result_bytes;
+    std::string text = result_text(body, budget);
+    if (!text.empty()) {
         std::lock_guard guard(stores.eval_results.lock);
-        keep_result(stores.eval_results.value, *id, std::move(value));
+        keep(stores.eval_results.value, {*id, std::move(text)}, {kKeptResults, budget});
     }
     return json_reply(kAcknowledged);
 }
@@ -99,18 +95,20 @@ Response store_result(ServerStores& stores, std::string_view id_text, std::strin
 Response poll_result(ServerStores& stores, std::string_view id_text) {
     const auto id = parse_eval_id(id_text);
     if (!id) return not_found_reply();
-    std::optional<nlohmann::json> result;
+    std::string answer = R"({"done":true,"result":)";
     {
         std::lock_guard guard(stores.eval_results.lock);
-        const auto& by_id = stores.eval_results.value.by_id;
-        const auto found = by_id.find(*id);
-        if (found != by_id.end()) result = found->second;
+        const LoggedText* result = find_entry(stores.eval_results.value, *id);
+        if (!result) return json_reply(R"({"done":false})");
+        answer += result->text;
     }
-    if (!result) return json_reply(R"({"done":false})");
-    return json_reply(nlohmann::json{{"done", true}, {"result", std::move(*result)}}.dump());
+    answer += '}';
+    return json_reply(std::move(answer));
 }
 
 Response add_console_line(ServerStores& stores, std::string_view body) {
+    const TextBounds bounds{kConsoleLines, stores.settings.console_bytes};
+    if (body.size() > bounds.bytes) return json_reply(kAcknowledged);  // not parsed: dropped as a line that cannot be read
     const auto doc = parse_json(body);
     if (doc.is_discarded()) return json_reply(kAcknowledged);
     const auto text_member = [&](const char* name, const char* fallback) {
@@ -119,7 +117,7 @@ Response add_console_line(ServerStores& stores, std::string_view body) {
     };
     std::string line = cut_utf8("[" + text_member("level", "log") + "] " + text_member("msg", ""), kConsoleMessageBytes);
     std::lock_guard guard(stores.console_lines.lock);
-    keep_line(stores.console_lines.value, std::move(line));
+    keep(stores.console_lines.value, {0, std::move(line)}, bounds);
     return json_reply(kAcknowledged);
 }
 
@@ -127,7 +125,7 @@ Response console_reply(ServerStores& stores) {
     nlohmann::json lines = nlohmann::json::array();
     {
         std::lock_guard guard(stores.console_lines.lock);
-        for (const auto& line : stores.console_lines.value.lines) lines.push_back(line);
+        for (const auto& line : stores.console_lines.value.entries) lines.push_back(line.text);
     }
     return json_reply(nlohmann::json{{"lines", std::move(lines)}}.dump());
 }

@@ -1,6 +1,8 @@
 #include "server/load_schematic.h"
 
 #include "sch/hierarchy.h"
+#include "server/load_board.h"
+#include "server/state_text.h"
 #include "sch/schematic_renderer.h"
 
 namespace lumo {
@@ -18,13 +20,13 @@ SchematicState render_posted_schematic(const PostedSchematic& posted, std::vecto
     return {std::move(rendered.svg), meta_to_json(rendered.meta, JsonStyle::compact)};
 }
 
-void attach_schematic(ServerStores& stores, const std::string& name, SchematicState schematic) {
+void attach_schematic(ServerStores& stores, const std::string& name, const SchematicState& schematic) {
+    std::optional<BoardState> board;
     {
         std::lock_guard guard(stores.board.lock);
-        if (!stores.board.value) stores.board.value = BoardState{name, "", "{}", std::nullopt};
-        stores.board.value->schematic = std::move(schematic);
+        board = stores.board.value;
     }
-    stores.board_version.fetch_add(1);
+    make_current(stores, with_schematic(board, name, schematic));
 }
 
 }  // namespace lumo

@@ -20,6 +20,6 @@ struct PostedSchematic {
 SchematicState render_posted_schematic(const PostedSchematic& posted, std::vector<std::string>& warnings);
 
 // Keeps the current board (if any) and puts the schematic beside it.
-void attach_schematic(ServerStores& stores, const std::string& name, SchematicState schematic);
+void attach_schematic(ServerStores& stores, const std::string& name, const SchematicState& schematic);
 
 }  // namespace lumo

@@ -41,12 +41,13 @@ bool host_allowed(std::string_view host, const std::vector<std::string>& allowed
     return parses_as(AF_INET, name) || name == "localhost" || std::find(allowed.begin(), allowed.end(), name) != allowed.end();
 }
 
-std::optional<Response> refuse_foreign_request(std::string_view method, std::string_view host,
+std::optional<Response> refuse_foreign_request(std::string_view method, std::string_view path, std::string_view host,
                                                std::optional<std::string_view> origin,
                                                const std::vector<std::string>& allowed) {
     if (!host_allowed(host, allowed))
         return error_reply(403, "unknown Host: use an IP address, localhost or a name in LUMO_ALLOWED_HOSTS");
-    if (method == "POST" && origin && lower_case(*origin) != "http://" + lower_case(host))
+    const bool acts = method == "POST" || path == "/enrich";
+    if (acts && origin && lower_case(*origin) != "http://" + lower_case(host))
         return error_reply(403, "cross-origin request refused");
     return std::nullopt;
 }

@@ -15,9 +15,9 @@ namespace lumo {
 bool host_allowed(std::string_view host, const std::vector<std::string>& allowed);
 
 // A 403 answer for a request whose Host is not allowed, or whose Origin, on a
-// request that changes state (any POST), is present and not "http://" + Host;
-// nothing for a request that may go on.
-std::optional<Response> refuse_foreign_request(std::string_view method, std::string_view host,
+// request that changes state (any POST) or starts work (GET /enrich), is
+// present and not "http://" + Host; nothing for a request that may go on.
+std::optional<Response> refuse_foreign_request(std::string_view method, std::string_view path, std::string_view host,
                                                std::optional<std::string_view> origin,
                                                const std::vector<std::string>& allowed);
 

@@ -11,6 +11,7 @@
 #include "server/load_board.h"
 #include "server/load_schematic.h"
 #include "server/server_stores.h"
+#include "server/state_text.h"
 
 namespace lumo {
 namespace {
@@ -43,28 +44,13 @@ Response static_reply(std::string_view type, std::string_view body) {
     return Response{200, std::string(type), std::string(body)};
 }
 
-/* {"name":N,"svg":S,"meta":M[,"sch":{"svg":S,"meta":M}]} with M inserted as stored, or "{}" with no board */
+// The current board's text, shared with every other answer of it, or "{}".
 Response state_reply(ServerStores& stores) {
     std::lock_guard guard(stores.board.lock);
     if (!stores.board.value) return json_reply("{}");
-    const BoardState& b = *stores.board.value;
-    std::string out;
-    out.reserve(b.svg.size() + b.svg.size() / 16 + b.meta.size() + b.name.size() + 32);
-    out += "{\"name\":";
-    append_json_string(out, b.name);
-    out += ",\"svg\":";
-    append_json_string(out, b.svg);
-    out += ",\"meta\":";
-    out += b.meta.empty() ? "{}" : b.meta;
-    if (b.schematic) {
-        out += ",\"sch\":{\"svg\":";
-        append_json_string(out, b.schematic->svg);
-        out += ",\"meta\":";
-        out += b.schematic->meta;
-        out += '}';
-    }
-    out += '}';
-    return json_reply(std::move(out));
+    Response reply = json_reply("");
+    reply.shared_body = stores.board.value->body;
+    return reply;
 }
 
 std::string string_member(const nlohmann::json& doc, const char* name, std::string fallback) {
@@ -134,32 +120,43 @@ Response load_reply(ServerStores& stores, std::string_view query, std::string_vi
         return board_reply(stores, string_member(doc, "name", "board"), doc["kicadPcb"].get<std::string>(),
                            std::move(schematic), warnings);
     if (schematic) {
-        attach_schematic(stores, string_member(doc, "name", "board"), std::move(*schematic));
+        attach_schematic(stores, string_member(doc, "name", "board"), *schematic);
         return ok_reply(warnings);
     }
-    BoardState state{string_member(doc, "name", ""), string_member(doc, "svg", ""), "{}", std::nullopt};
-    if (doc.contains("meta")) state.meta = doc["meta"].dump();
-    {
-        std::lock_guard guard(stores.board.lock);
-        stores.board.value = std::move(state);
-    }
-    stores.board_version.fetch_add(1);
+    make_current(stores, board_state(string_member(doc, "name", ""), string_member(doc, "svg", ""),
+                                     doc.contains("meta") ? doc["meta"].dump() : "{}"));
     return json_reply(R"({"ok":true})");
+}
+
+// The app page; opened at an address with the access token, it also gets
+// the cookie that carries the token on the page's own requests.
+Response page_reply(const ServerStores& stores, std::string_view query) {
+    Response page = static_reply("text/html; charset=utf-8", app_page());
+    if (auto cookie = token_cookie(query, stores.access)) page.headers.push_back(std::move(*cookie));
+    return page;
 }
 
 Response version_reply(const ServerStores& stores) {
     return json_reply(R"({"version":)" + std::to_string(stores.board_version.load()) + "}");
 }
 
-// The routes that read a JSON body: a bare board text is not JSON.
-bool reads_json(std::string_view path, std::string_view body) {
-    if (path == "/load") return !is_board_text(body);
+// The routes besides /load that read a JSON body.
+bool reads_json(std::string_view path) {
     return path == "/eval" || path == "/console" || (path.starts_with("/eval/") && path.ends_with("/result"));
+}
+
+Response too_deep() {
+    return error_reply(400, "JSON nested deeper than " + std::to_string(kJsonDepthLimit) + " levels");
 }
 
 }  // namespace
 
 Response json_reply(std::string body) { return Response{200, "application/json", std::move(body)}; }
+
+Response answer_load(ServerStores& stores, std::string_view query, std::string_view body) {
+    if (!is_board_text(body) && json_depth(body) > kJsonDepthLimit) return too_deep();  // a bare board is not JSON
+    return load_reply(stores, query, body);
+}
 
 Response error_reply(int status, std::string reason) {
     return Response{status, "application/json", nlohmann::json{{"error", std::move(reason)}, {"ok", false}}.dump()};
@@ -185,7 +182,7 @@ std::map<std::string, std::string> parse_query(std::string_view query) {
 Response route_request(ServerStores& stores, std::string_view method, std::string_view path, std::string_view query,
                        std::string_view body) {
     const bool get = method == "GET", post = method == "POST";
-    if (get && (path == "/" || path == "/index.html")) return static_reply("text/html; charset=utf-8", app_page());
+    if (get && (path == "/" || path == "/index.html")) return page_reply(stores, query);
     if (get && path == "/viewer.js") return static_reply("application/javascript", viewer_script());
     if (get && path == "/favicon.svg") return static_reply("image/svg+xml", favicon_svg());
     if (get && path == "/state") return state_reply(stores);
@@ -193,12 +190,15 @@ Response route_request(ServerStores& stores, std::string_view method, std::strin
     if (get && path == "/enrich") return enrich_reply(stores, query);
     if (get && path == "/eval/pending") return take_pending_snippet(stores);
     if (get && path == "/console") return console_reply(stores);
-    if (post && reads_json(path, body) && json_depth(body) > kJsonDepthLimit)
-        return error_reply(400, "JSON nested deeper than " + std::to_string(kJsonDepthLimit) + " levels");
-    if (post && path == "/load") return load_reply(stores, query, body);
+    if (post && path == "/load") return answer_load(stores, query, body);
+    if (post && reads_json(path) && json_depth(body) > kJsonDepthLimit) return too_deep();
     if (post && path == "/eval") return queue_snippet(stores, body);
     if (post && path == "/console") return add_console_line(stores, body);
-    if (post && path == "/shutdown") return json_reply(R"({"ok":true})");
+    if (post && path == "/shutdown") {
+        Response stopping = json_reply(R"({"ok":true})");
+        stopping.stop_after = true;
+        return stopping;
+    }
     if (path.starts_with("/eval/")) {
         const std::string_view rest = path.substr(6);
         if (post && rest.ends_with("/result")) return store_result(stores, rest.substr(0, rest.size() - 7), body);

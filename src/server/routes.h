@@ -5,15 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "http/response.h"
+
 namespace lumo {
 
 struct ServerStores;
-
-struct Response {
-    int status = 200;
-    std::string content_type = "application/json";
-    std::string body;
-};
 
 Response json_reply(std::string body);
 Response not_found_reply();
@@ -22,6 +18,10 @@ Response error_reply(int status, std::string reason);
 
 // Key -> form-decoded value; later keys replace earlier ones.
 std::map<std::string, std::string> parse_query(std::string_view query);
+
+// POST /load: the board, schematic or drawing of the body made current (see
+// the route table). It draws the board, which can take long.
+Response answer_load(ServerStores& stores, std::string_view query, std::string_view body);
 
 // The answer to one request (the body already checked to be UTF-8, else
 // empty), reading and updating `stores`.

@@ -3,7 +3,9 @@
 namespace lumo {
 
 ServerStores& lasting_server_stores(const Settings& settings, const DrawingSource& drawing) {
-    return *new ServerStores{.settings = settings, .drawing = drawing};  // deliberately never deleted: see the header
+    const std::string token = settings.access_token.empty() ? make_access_token() : settings.access_token;
+    // deliberately never deleted: see the header
+    return *new ServerStores{.settings = settings, .drawing = drawing, .access = {token, false}};
 }
 
 }  // namespace lumo

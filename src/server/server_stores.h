@@ -8,38 +8,36 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 
-#include <nlohmann/json.hpp>
 
 #include "common/settings.h"
+#include "http/http_server.h"
 #include "pcb_draw/board_document.h"
+#include "server/access_token.h"
 #include "server/recent_cache.h"
+#include "server/text_log.h"
 
 namespace lumo {
 
-// The current board, replaced whole, never edited in place.
 // A schematic shown beside the board: its drawing and compact metadata JSON.
 struct SchematicState {
     std::string svg;
     std::string meta;
 };
 
+// The current board as GET /state answers it, replaced whole, never edited
+// in place: its text is made once per board and shared by every answer.
 struct BoardState {
     std::string name;
-    std::string svg;
-    std::string meta;  // compact JSON text; may be empty
-    std::optional<SchematicState> schematic;
+    std::shared_ptr<const std::string> body;  // {"name":…,"svg":…,"meta":…[,"sch":{"svg":…,"meta":…}]}
+    std::size_t board_part = 0;               // the length of `body` before the schematic (or the closing brace)
 };
 
-struct EvalSnippet {
-    std::uint64_t id = 0;
-    std::string code;
-};
 
 // A part as enrichment knows it: manufacturer part number and LCSC code (may be empty).
 struct PartNumbers {
@@ -54,17 +52,21 @@ struct Guarded {
     T value{};
 };
 
-// Console lines, oldest first, with their total size in bytes.
-struct ConsoleLog {
-    std::deque<std::string> lines{};
-    std::size_t bytes = 0;
+// A POST /load waiting for the loading thread.
+struct LoadJob {
+    std::string query;
+    std::string body;
+    Reply reply;
 };
 
-// Evaluation results by id, and the ids in the order they were first stored
-// (so the oldest can be dropped).
-struct EvalResults {
-    std::map<std::uint64_t, nlohmann::json> by_id{};
-    std::deque<std::uint64_t> arrival{};
+// Loads are drawn one at a time on a thread of their own: the one being
+// drawn, and the newest posted since (a newer post answers the one it
+// replaces at once).
+struct LoadQueue {
+    std::mutex lock;
+    std::condition_variable ready;
+    std::optional<LoadJob> waiting;
+    bool started = false;  // the loading thread runs
 };
 
 // Parts waiting for a lookup worker, and how many workers have been started.
@@ -78,18 +80,21 @@ struct LookupQueue {
 struct ServerStores {
     const Settings settings;  // fixed for the server's life
     const DrawingSource drawing{};  // where loaded boards take KiCad's drawing from, chosen at start
+    Access access{};  // the token that drives the page, and whether it is needed (set before serving)
     Guarded<std::optional<BoardState>> board{};
-    Guarded<std::deque<EvalSnippet>> eval_queue{};
+    Guarded<TextLog> eval_queue{};  // snippets by id, waiting for the page
     std::atomic<std::uint64_t> next_eval_id{1};
     std::atomic<std::uint64_t> board_version{0};  // raised on every load, for pages watching for a new board
-    Guarded<EvalResults> eval_results{};
-    Guarded<ConsoleLog> console_lines{};
+    Guarded<TextLog> eval_results{};  // results by id: compact JSON texts
+    Guarded<TextLog> console_lines{};  // without ids
     Guarded<RecentCache> enrich_cache{};  // enrich_key -> answer text
     Guarded<std::set<std::string>> enrich_in_flight{};  // keys queued for or on a worker
     LookupQueue lookups{};
+    LoadQueue loads{};
 };
 
-// Stores that are never destroyed. Lookup workers run on detached threads
+// Stores that are never destroyed, with the settings' access token or a new
+// one. Lookup workers run on detached threads
 // that keep using the stores after the request that started them, so the
 // program's stores must live until the process ends (it leaves with _Exit,
 // never tearing them down under a running thread).

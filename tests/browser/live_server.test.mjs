@@ -3,6 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
+import { createServer } from 'node:http';
 import { readFileSync, writeFileSync, chmodSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -11,6 +12,7 @@ import { launch, binary, root, corpus } from './browser.mjs';
 let chromium;
 let server;
 let base;
+let token;
 
 // Stand-ins for the two part tools, first on the server's PATH.
 function fakeTools() {
@@ -40,9 +42,10 @@ before(async () => {
     const timer = setTimeout(() => reject(new Error('server did not start: ' + err)), 20000);
     server.stderr.on('data', (chunk) => {
       err += chunk;
-      const found = /serving on (http:\/\/127\.0\.0\.1:\d+)/.exec(err);
+      const found = /serving on (http:\/\/127\.0\.0\.1:\d+)\/\?token=([0-9a-f]+) /.exec(err);
       if (found) {
         clearTimeout(timer);
+        token = found[2];
         resolve(found[1] + '/');
       }
     });
@@ -109,7 +112,7 @@ test('a posted drawing is mounted as SVG without anything that runs script', asy
     '<a id="plain" href="javascript:window.__ran=1"><rect id="mark" width="2" height="2" ONCLICK="window.__ran=2"/></a>' +
     '<a id="linked" xlink:href=" JavaScript:window.__ran=3"><circle cx="5" cy="5" r="1"/></a>' +
     '<a id="animated"><animate attributeName="href" values="x;javascript:window.__ran=4"/><circle cx="2" cy="8" r="1"/></a>' +
-    '<a id="kept" href="https://example.test/"><circle cx="9" cy="9" r="1"/></a></svg>';
+    '<a id="kept" href="#mark"><circle cx="9" cy="9" r="1"/></a></svg>';
   await post({ name: 'svg', svg });
   await page.goto(base);
   await page.waitForSelector('#svgbox svg #mark');
@@ -127,7 +130,7 @@ test('a posted drawing is mounted as SVG without anything that runs script', asy
       kept: box.querySelector('#kept').getAttribute('href'),
     };
   });
-  assert.deepEqual(left, { banned: 0, handlers: [], links: [], kept: 'https://example.test/' });
+  assert.deepEqual(left, { banned: 0, handlers: [], links: [], kept: '#mark' });
 
   // links spelled through character references
   const spelled = [
@@ -159,5 +162,77 @@ test('the open page shows a newly loaded board by itself', async () => {
   assert.equal(await page.locator('#stat').textContent(), '6 components · 8 tracks · 5 nets');
   const version = await (await fetch(base + 'state/version')).json();
   assert.ok(version.version >= 1);
+  await page.close();
+});
+
+// Another site's drawing posted to the server may neither restyle the page
+// nor make it fetch anything: its style elements and every reference outside
+// the drawing go; references within it stay.
+test('a posted drawing loses its style elements and every reference outside it', async () => {
+  const asked = [];
+  const elsewhere = createServer((request, response) => { asked.push(request.url); response.end(); });
+  await new Promise((done) => elsewhere.listen(0, '127.0.0.1', done));
+  const away = `http://127.0.0.1:${elsewhere.address().port}`;
+  const svg = '<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="0 0 10 10" ' +
+    `style="background-image:url(${away}/root.png)">` +
+    '<style>body { background: rgb(1, 2, 3) !important } @import url("' + away + '/import.css");</style>' +
+    '<defs><linearGradient id="g"><stop offset="0" stop-color="red"/></linearGradient></defs>' +
+    `<image id="img" href="${away}/img.png" width="5" height="5"/>` +
+    `<image id="ximg" xlink:href="${away}/ximg.png" width="5" height="5"/>` +
+    `<image id="data" href="data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg'/%3E" width="5" height="5"/>` +
+    `<rect id="filled" width="2" height="2" fill="url(${away}/fill.svg#p)" style="stroke: URL( '${away}/stroke.svg#s' )"/>` +
+    `<rect id="escaped" width="2" height="2" style="fill: u\\72l(${away}/escaped.svg#e)"/>` +
+    `<rect id="spelled" width="2" height="2" fill="u&#114;l(${away}/spelled.svg#e)"/>` +
+    `<rect id="cursor" width="2" height="2" style="cursor: -webkit-image-set('${away}/cursor.png' 1x), auto"/>` +
+    `<use id="used" xlink:href="${away}/use.svg#u"/>` +
+    `<image id="animated" width="5" height="5"><set attributeName="href" to="${away}/set.png"/></image>` +
+    '<a id="away" href="https://example.test/"><circle cx="8" cy="8" r="1"/></a>' +
+    '<rect id="local" width="3" height="3" fill="url(#g)" style="stroke: url( \'#g\' )"/>' +
+    '<use id="inner" href="#local" x="4"/></svg>';
+  try {
+    await showsNothingFromElsewhere(svg, asked);
+  } finally {
+    elsewhere.close();
+  }
+});
+
+async function showsNothingFromElsewhere(svg, asked) {
+  const answer = await fetch(base + 'load', { method: 'POST', body: JSON.stringify({ name: 'foreign', svg }) });
+  assert.equal(await answer.text(), '{"ok":true}');
+  const page = await chromium.newPage();
+  await page.goto(base);
+  await page.waitForSelector('#svgbox svg #local');
+  await page.hover('#local');
+  await page.waitForLoadState('networkidle');
+  const left = await page.evaluate(() => {
+    const box = document.getElementById('svgbox');
+    const attribute = (id, name) => box.querySelector('#' + id).getAttribute(name);
+    return {
+      styles: box.querySelectorAll('style').length,
+      restyled: getComputedStyle(document.body).backgroundColor === 'rgb(1, 2, 3)',
+      root: /url/.test(box.querySelector('svg').getAttribute('style')),
+      img: attribute('img', 'href'), ximg: box.querySelector('#ximg').getAttributeNS('http://www.w3.org/1999/xlink', 'href'),
+      data: attribute('data', 'href'), fill: attribute('filled', 'fill'), stroke: attribute('filled', 'style'),
+      escaped: attribute('escaped', 'style'), spelled: attribute('spelled', 'fill'), cursor: attribute('cursor', 'style'),
+      used: box.querySelector('#used').getAttributeNS('http://www.w3.org/1999/xlink', 'href'),
+      animations: box.querySelectorAll('set, animate').length, away: attribute('away', 'href'),
+      local: attribute('local', 'fill'), localStroke: attribute('local', 'style'), inner: attribute('inner', 'href'),
+    };
+  });
+  assert.deepEqual(left, {
+    styles: 0, restyled: false, root: false, img: null, ximg: null, data: null, fill: null, stroke: null,
+    escaped: null, spelled: null, cursor: null, used: null, animations: 0, away: null,
+    local: 'url(#g)', localStroke: "stroke: url( '#g' )", inner: '#local',
+  });
+  assert.deepEqual(asked, []);
+  await page.close();
+}
+
+test('the token leaves the address of a page opened with it', async () => {
+  const page = await chromium.newPage();
+  await page.goto(`${base}?view=1&token=${token}#side=bottom`);
+  await page.waitForSelector('#svgbox svg');
+  assert.equal(new URL(page.url()).search, '?view=1');
+  assert.ok(page.url().endsWith('#side=bottom'), page.url());
   await page.close();
 });
