@@ -51,7 +51,7 @@ std::string group(const std::string& doc, const std::string& key) {
 }
 
 Pad pad(PadShape shape, double w, double h, double rotation = 0, char side = 'F') {
-    return Pad{.reference = "R&1", .number = "A<1>", .shape = shape, .pad_type = PadType::smd, .x = 10, .y = 20,
+    return Pad{.number = "A<1>", .shape = shape, .pad_type = PadType::smd, .x = 10, .y = 20,
                .rotation = rotation, .width = w, .height = h, .drill = 0, .on_front = side == 'F',
                .on_back = side == 'B', .side = side, .net = 3};
 }
@@ -197,6 +197,7 @@ TEST(SelfLayers, StrokeWidthRules) {
 
 TEST(SelfLayers, PadsAndVias) {
     BoardModel m;
+    m.components = {Component{.reference = "R&1"}};  // the pads' footprint
     m.pads = {pad(PadShape::roundrect, 2, 1), pad(PadShape::oval, 2, 1, 90, 'B'), pad(PadShape::circle, 1.6, 1.2, 0.005), pad(PadShape::custom, 1, 1),
               pad(PadShape::custom, 1, 1)};
     m.pads[2].pad_type = PadType::thru_hole;
@@ -242,6 +243,7 @@ TEST(Overlay, EveryCopperItemTransparentWithItsHighlight) {
     m.tracks = {{"In1.Cu", 0, 0, 1, 1, 0.05, 7}};
     m.track_arcs = {{"M a", "", 0.3, 2}};
     m.vias = {{1, 2, 0.6, 0, 4}};
+    m.components = {Component{.reference = "R&1"}};  // the pads' footprint
     m.pads = {pad(PadShape::circle, 1.6, 1.2, 90, 'B'), pad(PadShape::rect, 1, 2, 0.005)};
     m.pads[0].pad_type = PadType::thru_hole;
     m.pads[0].drill = 1;

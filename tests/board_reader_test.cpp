@@ -216,7 +216,7 @@ TEST(BoardReader, FootprintsPlaceTheirItems) {
     EXPECT_NEAR(p1.x, 100, 1e-9);  // local (1, 0) turned 90 degrees: (0, -1)
     EXPECT_NEAR(p1.y, 49, 1e-9);
     EXPECT_EQ(p1.rotation, 90);  // as written: already turned with the footprint
-    EXPECT_EQ(p1.reference, "R1");
+    EXPECT_EQ(pad_reference(m, p1), "R1");
     EXPECT_EQ(p1.net, 3u);
     EXPECT_EQ(r1.bbox, (std::array<double, 4>{p1.x - 2, p1.y - 1, p1.x + 2, p1.y + 1}));
     ASSERT_EQ(m.silk_front.size(), 1u);
@@ -371,7 +371,7 @@ TEST(BoardReader, ABigBoardReadInPiecesIsTheBoardReadWhole) {
     ASSERT_EQ(pieces.pads.size(), one.pads.size());
     for (std::size_t i = 0; i < one.pads.size(); ++i) {
         ASSERT_EQ(pieces.pads[i].net, one.pads[i].net) << i;
-        ASSERT_EQ(pieces.pads[i].reference, one.pads[i].reference) << i;
+        ASSERT_EQ(pad_reference(pieces, pieces.pads[i]), pad_reference(one, one.pads[i])) << i;
     }
     ASSERT_EQ(pieces.tracks.size(), one.tracks.size());
     for (std::size_t i = 0; i < one.tracks.size(); ++i) {

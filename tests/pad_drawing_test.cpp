@@ -12,7 +12,7 @@ namespace lumo {
 namespace {
 
 Pad pad(PadShape shape, double w, double h) {
-    return Pad{.reference = "R1", .number = "1", .shape = shape, .pad_type = PadType::smd, .x = 10, .y = 20,
+    return Pad{.number = "1", .shape = shape, .pad_type = PadType::smd, .x = 10, .y = 20,
                .width = w, .height = h, .net = 3};
 }
 
@@ -161,6 +161,7 @@ TEST(PadSides, PadsWithoutOuterCopperGoBeneathTheOthers) {
     Pad paste = pad(PadShape::rect, 1, 1);
     paste.number = "";
     paste.outer_copper = false;
+    m.components = {Component{.reference = "R1"}};  // the pads' footprint
     m.pads = {copper, paste};
     std::string doc;
     write_self_layers(m, doc);
@@ -189,6 +190,7 @@ TEST(PadSides, EachPadInTheGroupsOfItsCopperOnceInTheOverlayHolesAfterBodies) {
     bare.pad_type = PadType::np_thru_hole;
     bare.drill = bare.drill_height = 3;
     bare.on_front = bare.on_back = bare.outer_copper = false;
+    m.components = {Component{.reference = "R1"}};  // the pads' footprint
     m.pads = {through, front, back, bare};
     std::string doc;
     write_self_layers(m, doc);

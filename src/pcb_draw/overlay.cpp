@@ -83,7 +83,7 @@ void append_pads(std::string& out, const BoardModel& m, const DrawingBudget& bud
     for_each_pad_bottom_up(m.pads, [&](const Pad& p) {
         if (budget.passed(out.size())) return;
         to.text("<g class=\"lumo-pad\"");
-        append_pad_identity(to, p, p.side);
+        append_pad_identity(to, p, pad_reference(m, p), p.side);
         to.text(p.side == 'B' ? " style=\"--hlc:#4d7fc4\">" : " style=\"--hlc:#c83434\">");
         append_pad_shape(to, p, kTransparent);
         if (pad_has_hole(p)) append_pad_hole(to, p, " class=\"pad-hole\"", " fill=\"transparent\" pointer-events=\"none\"");

@@ -161,10 +161,10 @@ void append_pad_element(SvgBuffer& to, const Pad& pad, const PadPaint& paint) {
                            is_turned(pad) ? &pad : nullptr);
 }
 
-void append_pad_identity(SvgBuffer& to, const Pad& pad, char side) {
+void append_pad_identity(SvgBuffer& to, const Pad& pad, std::string_view reference, char side) {
     to.count(" data-net=\"", pad.net);
     to.text("\"");
-    to.text_attribute("data-ref", pad.reference);
+    to.text_attribute("data-ref", reference);
     to.text_attribute("data-pad", pad.number);
     to.number(" data-size=\"", pad.width);
     to.number("\u00d7", pad.height);

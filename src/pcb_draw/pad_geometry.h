@@ -45,7 +45,7 @@ void append_pad_element(SvgBuffer& to, const Pad& pad, const PadPaint& paint);
 
 // The identity attributes of a pad: data-net, data-ref, data-pad,
 // data-size ("w×h"), data-shape and data-side (`side`), texts escaped.
-void append_pad_identity(SvgBuffer& to, const Pad& pad, char side);
+void append_pad_identity(SvgBuffer& to, const Pad& pad, std::string_view reference, char side);
 
 // Calls `visit` with the pads in drawing order: those without outer copper
 // first, beneath the others, each part in file order.

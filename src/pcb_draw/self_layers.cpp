@@ -239,7 +239,7 @@ void append_pads(std::string& out, const BoardModel& m, char side, const Drawing
         {
             SvgBuffer attributes(lead);
             attributes.text(" class=\"lumo-pad\"");
-            append_pad_identity(attributes, p, side);
+            append_pad_identity(attributes, p, pad_reference(m, own), side);
             attributes.text(" fill=\"");
             attributes.text(colour);
             attributes.text("\"");

@@ -72,7 +72,7 @@ struct PadOnLayer;
 /* (pad "1" thru_hole roundrect (at 1 0 90) (size 1.2 0.8) (drill oval 0.4 0.6 (offset 0.1 0))
         (layers "*.Cu" "*.Mask") (roundrect_rratio 0.25) (net 2 "GND")) */
 struct Pad {
-    std::string reference;  // the owning footprint's Reference
+    std::uint32_t part = 0;  // its footprint's place in BoardModel::components (its reference is there, once)
     std::string number;     // empty for unnamed pads (mounting holes, paste apertures)
     PadShape shape = PadShape::rect;
     PadType pad_type = PadType::smd;
@@ -148,6 +148,10 @@ struct Zone {
     bool rule_area = false;           // a keepout or placement area, no copper
 };
 
+// A pad's footprint's reference, "" for a pad that has none.
+struct BoardModel;
+std::string_view pad_reference(const BoardModel& model, const Pad& pad);
+
 struct BoardModel {
     std::vector<Track> tracks;
     std::vector<Via> vias;
@@ -169,5 +173,9 @@ struct BoardModel {
     std::vector<Component> components;
     std::map<std::uint32_t, std::string> nets;  // decoded net names by number
 };
+
+inline std::string_view pad_reference(const BoardModel& model, const Pad& pad) {
+    return pad.part < model.components.size() ? std::string_view(model.components[pad.part].reference) : std::string_view();
+}
 
 }  // namespace lumo

@@ -196,6 +196,8 @@ void append_all(std::vector<T>& to, std::vector<T>& from) {
 }
 
 void append_model(BoardModel& to, BoardModel& from) {
+    // the pads' footprints are counted from the components the model has before these
+    for (Pad& pad : from.pads) pad.part += static_cast<std::uint32_t>(to.components.size());
     append_all(to.tracks, from.tracks);
     append_all(to.vias, from.vias);
     append_all(to.track_arcs, from.track_arcs);

@@ -199,7 +199,7 @@ void place_pads(const Placed& p, FootprintFields& f) {
         PadPrimitives primitives;
         if (custom != f.primitives.end() && custom->first == i) primitives = std::move((custom++)->second);
         place_pad(pad, f.pad_copper[i - f.first_pad], std::move(primitives), owner, p.version);
-        pad.reference = c.reference;
+        pad.part = static_cast<std::uint32_t>(p.model.components.size());  // the component added next
         // The pad's full size on every side, its rotation ignored.
         pads.add({pad.x - pad.width, pad.y - pad.height}, {pad.x + pad.width, pad.y + pad.height});
     }
