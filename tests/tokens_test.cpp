@@ -51,7 +51,7 @@ std::vector<std::string> token_texts(std::string_view text) {
 
 TEST(BlockMasks, EveryWayOfMakingThemAgrees) {
     std::mt19937 random(7);
-    const std::string alphabet = "()\"\\# \t\n\r\x01\x20\x7f\x80\xffaZ09.-";
+    const std::string alphabet = "()\"\\# \t\n\r\x01\x20\x7f\x80\xff" "aZ09.-";
     for (int round = 0; round < 2000; ++round) {
         char block[64];
         for (char& c : block) c = round % 3 ? alphabet[random() % alphabet.size()] : static_cast<char>(random());

@@ -104,7 +104,7 @@ struct Pad {
     // differs from its own (its own is F.Cu's): "B.Cu", "In1.Cu" …, or
     // "Inner" for all inner layers. Of each, only the shape's own fields
     // count: shape, size, offset, ratios, chamfers, delta, anchor, primitives.
-    std::vector<PadOnLayer> stack{};
+    std::vector<PadOnLayer> stack;
 };
 
 /* (padstack (mode front_inner_back) (layer "B.Cu" (shape rect) (size 8 6))) */
