@@ -16,7 +16,7 @@ namespace {
 
 // The tokens the structural pass finds, and the ones the byte steps find, must be the same.
 void require_same_tokens(std::string_view text) {
-    std::vector<std::uint32_t> found(text.size() + TokenFinder::kMaxPerBlock + 1);
+    std::vector<std::uint32_t> found(text.size() + 2 * TokenFinder::kRoomPerBlock);
     TokenFinder finder(text, 0);
     std::size_t n = 0;
     for (std::size_t more; (more = finder.find(found.data() + n, found.size() - n)) != 0;) n += more;

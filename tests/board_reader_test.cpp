@@ -125,6 +125,13 @@ TEST(BoardReader, GraphicsGoToTheirLayersKindByKind) {
     EXPECT_FALSE(m.copper_back[0].filled);  // a rectangle fills only when asked
 }
 
+TEST(BoardReader, TheVersionIsTheDigitsItsWordStartsWith) {
+    // a version word past what a number holds reads its leading digits, as KiCad reads it: here, a KiCad 5 arc
+    const std::string arc = "(gr_arc (start 10 10) (end 12 10) (angle -90) (layer Edge.Cuts))";
+    for (const char* version : {"2E240", "20171130x", "-5", "99999999999999999999"})
+        EXPECT_EQ(read_model("(kicad_pcb (version " + std::string(version) + ") " + arc + ")").edge.size(), 1u) << version;
+}
+
 TEST(BoardReader, KiCad5ArcsAreTheirCentreStartAndSweep) {
     // As pcbnew reads it: centre (10, 10), start (12, 10), -90 degrees: from (10, 8) to (12, 10).
     const std::string arc = "(gr_arc (start 10 10) (end 12 10) (angle -90) (layer Edge.Cuts) (width 0.1))";

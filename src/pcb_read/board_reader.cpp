@@ -1,6 +1,7 @@
 #include "pcb_read/board_reader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <future>
 #include <iterator>
 #include <thread>
@@ -126,7 +127,8 @@ PieceRead read_piece(std::string_view text, std::size_t from, std::size_t limit,
     return read;
 }
 
-/* (kicad_pcb (version 20240108) …): the file's format, 0 when it gives none */
+/* (kicad_pcb (version 20240108) …): the file's format, 0 when it gives none; as KiCad reads it,
+   the digits the word starts with */
 long read_version(std::string_view text) {
     Cursor in(text);
     in.next();  // "(kicad_pcb", checked before
@@ -135,7 +137,10 @@ long read_version(std::string_view text) {
     in.next();
     if (in.kind() != TokenKind::atom || in.token() != "version") return 0;
     in.next();
-    return static_cast<long>(in.take_number());
+    const std::string_view word = in.kind() == TokenKind::atom ? in.token() : std::string_view();
+    long version = 0;
+    std::from_chars(word.data(), word.data() + word.size(), version);
+    return version;
 }
 
 // Where the pieces of a big board begin: near equal shares of the text, each
