@@ -379,7 +379,7 @@ test('a narrow window turns the panel into a drawer; Fit and the side switch sta
 test('a hostile net name is shown as text and runs nothing', async () => {
   const name = '</script><img src=x onerror=alert(1)>';
   const board = writeBoard(dir, 'hostile.kicad_pcb', `(kicad_pcb (net 0 "") (net 1 "${name}")
-    (footprint "x" (at 10 10) (property "Reference" "U<1>") (pad "1" smd rect (at 0 0) (size 2 2) (net 1 "${name}")))
+    (footprint "x" (at 10 10) (property "Reference" "U<1>") (pad "1" smd rect (at 0 0) (size 2 2) (layers "F.Cu") (net 1 "${name}")))
     (segment (start 0 0) (end 20 0) (width 0.3) (layer "F.Cu") (net 1)))`);
   const page = await open(embedPage(board, dir, 'hostile'));
   assert.equal(await page.locator('.netrow').textContent(), name);
