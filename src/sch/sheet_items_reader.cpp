@@ -1,6 +1,7 @@
 #include "sch/sheet_items_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 
@@ -10,15 +11,33 @@
 namespace lumo {
 namespace {
 
-constexpr auto kLine = fields<SheetIn, std::vector<Point>>({
-    {"pts", read_points},
+// A line's first two points; further ones are not used.
+struct LineEnds {
+    std::array<Point, 2> ends;
+    std::size_t count = 0;
+};
+
+void read_line_xy(SheetIn& in, LineEnds& line) {
+    const auto point = take_point(in);
+    if (point && line.count < line.ends.size()) line.ends[line.count++] = *point;
+}
+
+constexpr auto kLinePoints = fields<SheetIn, LineEnds>({
+    {"xy", read_line_xy},
+});
+
+void read_line_points(SheetIn& in, LineEnds& line) { read_fields(in, kLinePoints, line); }
+
+constexpr auto kLine = fields<SheetIn, LineEnds>({
+    {"pts", read_line_points},
 });
 
 /* (wire (pts (xy 10 10) (xy 20 10)) (stroke (width 0) (type default)) (uuid …)), also (bus …) */
 std::optional<Wire> take_line(SheetIn& in) {
-    std::vector<Point> points;
-    if (!read_fields(in, kLine, points) || points.size() < 2) return std::nullopt;
-    return Wire{points[0].x, points[0].y, points[1].x, points[1].y};
+    LineEnds line;
+    if (!read_fields(in, kLine, line) || line.count < 2) return std::nullopt;
+    const auto [a, b] = line.ends;
+    return Wire{a.x, a.y, b.x, b.y};
 }
 
 struct PointFields {

@@ -1,5 +1,6 @@
 #include "sch/symbol_reader.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <utility>
@@ -40,6 +41,7 @@ void read_property(SheetIn& in, PlacedRead& r) {
     TextPlace place;
     if (!read_text_place(in, place) || name.empty()) return;
     if (!place.at) r.unplaced_fields.push_back(r.s.fields.size());
+    if (r.s.fields.empty()) r.s.fields.reserve(8);  // as many as most symbols have
     r.s.fields.push_back({std::move(name), std::move(value), place.at.value_or(Point{}), place.style});
 }
 
@@ -107,11 +109,18 @@ bool belongs(const UnitItem<Item>& item, const PlacedSymbol& s) {
     return (item.unit == 0 || item.unit == s.unit) && (item.body_style == 0 || item.body_style == s.body_style);
 }
 
+template <class Item>
+std::size_t count_belonging(const std::vector<UnitItem<Item>>& items, const PlacedSymbol& s) {
+    return static_cast<std::size_t>(std::count_if(items.begin(), items.end(), [&](const UnitItem<Item>& item) { return belongs(item, s); }));
+}
+
 void place_unit(PlacedSymbol& s, const LibrarySymbol& symbol) {
     s.pin_name_offset = symbol.pin_name_offset;
     s.show_pin_names = symbol.show_pin_names;
     s.show_pin_numbers = symbol.show_pin_numbers;
     s.unit_count = symbol.unit_count;
+    s.shapes.reserve(count_belonging(symbol.shapes, s));
+    s.pins.reserve(count_belonging(symbol.pins, s));
     for (const auto& shape : symbol.shapes) {
         if (!belongs(shape, s)) continue;
         SymbolShape placed = shape.item;
