@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,7 +103,8 @@ TEST(SchematicReader, PinsTheirEndsNamesAndVisibility) {
     EXPECT_TRUE(read_sheet(sheet(R"((lib_symbols (symbol "X" (pin passive line (length 2) (name "D")))))")).library.at("X").pins.empty());
     // how KiCad 6 and KiCad 9 hide a symbol's pin names and numbers
     for (const char* hidden : {"(pin_names hide) (pin_numbers hide)", "(pin_names (offset 0) (hide yes)) (pin_numbers (hide yes))"}) {
-        const LibrarySymbol& x = read_sheet(sheet("(lib_symbols (symbol \"X\" " + std::string(hidden) + "))")).library.at("X");
+        const SchematicModel model = read_sheet(sheet("(lib_symbols (symbol \"X\" " + std::string(hidden) + "))"));
+        const LibrarySymbol& x = model.library.at("X");
         EXPECT_FALSE(x.show_pin_names) << hidden;
         EXPECT_FALSE(x.show_pin_numbers) << hidden;
     }
@@ -261,6 +263,29 @@ TEST(SchematicReader, SheetNameAndFileAsKiCadNamesThem) {
     }
 }
 
+TEST(SchematicReader, PageSizes) {
+    const struct {
+        const char* text;
+        std::optional<Point> paper;
+    } cases[] = {
+        {"(kicad_sch (version 20231120) (paper \"A4\"))", Point{297, 210}},
+        {"(kicad_sch (version 20231120) (paper \"A3\" portrait))", Point{297, 420}},
+        {"(kicad_sch (version 20231120) (paper \"User\" 200 100))", Point{200, 100}},
+        {"(kicad_sch (version 20231120) (paper \"User\" 0 100))", std::nullopt},
+        {"(kicad_sch (version 20231120) (paper \"Letter\"))", std::nullopt},
+        {"(kicad_sch (version 20200310) (page \"A3\"))", Point{420, 297}},  // the first files named the paper so
+        {"(kicad_sch (version 20231120) (page \"1\" \"1\"))", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto paper = read_sheet(c.text).paper;
+        ASSERT_EQ(paper.has_value(), c.paper.has_value()) << c.text;
+        if (paper) {
+            EXPECT_EQ(paper->x, c.paper->x) << c.text;
+            EXPECT_EQ(paper->y, c.paper->y) << c.text;
+        }
+    }
+}
+
 // A KiCad 6 root keeps every sheet's references, values and footprints:
 // each sheet that uses a file has its own references; value and footprint
 // the sheets share, the last sheet's counting.
@@ -367,6 +392,7 @@ TEST(SchematicReader, TextsThatAreNotSchematicsAreRefused) {
         {"(kicad_schematic)", "not a KiCad schematic: the file does not start with \"(kicad_sch\""},
         {"(\"kicad_sch\")", "not a KiCad schematic: the file does not start with \"(kicad_sch\""},
         {"\xEF\xBB\xBF\n  (kicad_sch (version 20231120))", nullptr},
+        {"(kicad_sch (version 1e80))", nullptr},  // a version no integer holds
         {"(kicad_sch)", nullptr},
     };
     for (const auto& c : cases) {

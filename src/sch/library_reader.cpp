@@ -126,13 +126,15 @@ void read_pin_text(SheetIn& in, PinFields& p) {
     p.pin.*Size = place.style.size;
 }
 
+void read_pin_hide(SheetIn& in, PinFields& p) { p.pin.hidden = in.take_yes_no(true); }
+
 /* (pin passive line (at 0 3.81 270) (length 1.27) hide (name "~" (effects …)) (number "1" (effects …))) */
 constexpr auto kPin = fields<SheetIn, PinFields>({
     {"at", read_pin_at},
     {"length", number_into<&PinFields::length>},
     {"name", read_pin_text<&SymbolPin::name, &SymbolPin::name_size>},
     {"number", read_pin_text<&SymbolPin::number, &SymbolPin::number_size>},
-    {"hide", [](SheetIn& in, PinFields& p) { p.pin.hidden = in.take_yes_no(true); }, Need::flag},
+    {"hide", read_pin_hide, Need::flag},
 });
 
 // The pin runs from its connection point `length` along its angle to the body.
@@ -192,6 +194,9 @@ void read_pin_numbers(SheetIn& in, LibraryRead& read) {
     read.symbol.show_pin_numbers = !numbers.hidden;
 }
 
+/* (power), KiCad 10's (power global) */
+void read_power(SheetIn&, LibraryRead& read) { read.symbol.is_power = true; }
+
 /* (symbol "Device:R" (power) (pin_numbers hide) (pin_names (offset 0)) (property …)
      (symbol "R_0_1" (rectangle …)) (symbol "R_1_1" (pin …) (pin …))) */
 constexpr auto kLibrarySymbol = fields<SheetIn, LibraryRead>({
@@ -205,7 +210,7 @@ constexpr auto kLibrarySymbol = fields<SheetIn, LibraryRead>({
     {"symbol", read_unit},
     {"pin_names", read_pin_names},
     {"pin_numbers", read_pin_numbers},
-    {"power", [](SheetIn&, LibraryRead& read) { read.symbol.is_power = true; }},
+    {"power", read_power},
 });
 
 /* (symbol "R_1_1" (pin …) (rectangle …)): the items of one unit and body style, read as the symbol's own are */

@@ -10,8 +10,11 @@
 namespace lumo {
 namespace {
 
-/* (version 20231120): the first child, as KiCad writes and reads it */
-void read_version(SheetIn& in, SheetRead&) { in.version = static_cast<long>(in.take_number()); }
+/* (version 20231120): the first child, as KiCad writes and reads it; a date no file has counts as none */
+void read_version(SheetIn& in, SheetRead&) {
+    const double version = in.take_number();
+    in.version = version >= 0 && version < 1e9 ? static_cast<long>(version) : 0;
+}
 
 void read_uuid(SheetIn& in, SheetRead& read) { in.take_text(read.model.uuid); }
 

@@ -150,6 +150,8 @@ void name_sheet(SheetFields& f) {
     if (order.size() > 1) f.box.file = f.box.fields[order[1]].value;
 }
 
+void read_sheet_uuid(SheetIn& in, SheetFields& f) { in.take_text(f.box.uuid); }
+
 /* (pin "EN" input (at 10 12.54 180) (effects (font (size 1.27 1.27)) (justify left)) (uuid …)) */
 void read_sheet_pin(SheetIn& in, SheetFields& f) {
     std::string name = unescape_kicad_name(in.take_text());
@@ -164,7 +166,7 @@ void read_sheet_pin(SheetIn& in, SheetFields& f) {
 constexpr auto kSheet = fields<SheetIn, SheetFields>({
     {"at", optional_point_into<&SheetFields::at>},
     {"size", optional_point_into<&SheetFields::size>},
-    {"uuid", [](SheetIn& in, SheetFields& f) { in.take_text(f.box.uuid); }},
+    {"uuid", read_sheet_uuid},
     {"property", read_sheet_property},
     {"pin", read_sheet_pin},
 });

@@ -26,6 +26,11 @@ struct PlacedRead {
     std::vector<std::size_t> unplaced_fields;  // properties without (at …): at the symbol's place
 };
 
+/* (lib_id "Device:R") */
+void read_lib_id(SheetIn& in, PlacedRead& r) { in.take_text(r.s.lib_id); }
+
+void read_symbol_uuid(SheetIn& in, PlacedRead& r) { in.take_text(r.s.uuid); }
+
 /* (at 100 50 90) */
 void read_at(SheetIn& in, PlacedRead& r) {
     r.at = take_point(in);
@@ -49,8 +54,10 @@ struct InstancePath {
     std::optional<std::string> reference;
 };
 
+void read_instance_reference(SheetIn& in, InstancePath& p) { p.reference = in.take_text(); }
+
 constexpr auto kInstancePath = fields<SheetIn, InstancePath>({
-    {"reference", [](SheetIn& in, InstancePath& p) { p.reference = in.take_text(); }},
+    {"reference", read_instance_reference},
 });
 
 /* (path "/root-uuid/sheet-uuid" (reference "R5") (unit 1)) */
@@ -79,12 +86,12 @@ constexpr auto kInstances = fields<SheetIn, PlacedSymbol>({
 void read_instances(SheetIn& in, PlacedRead& r) { read_fields(in, kInstances, r.s); }
 
 constexpr auto kPlacedSymbol = fields<SheetIn, PlacedRead>({
-    {"lib_id", [](SheetIn& in, PlacedRead& r) { in.take_text(r.s.lib_id); }, Need::required},
+    {"lib_id", read_lib_id, Need::required},
     {"at", read_at, Need::required},
     {"property", read_property},
     {"unit", number_into<&PlacedRead::unit>},
     {"mirror", read_mirror},
-    {"uuid", [](SheetIn& in, PlacedRead& r) { in.take_text(r.s.uuid); }},
+    {"uuid", read_symbol_uuid},
     {"lib_name", text_into<&PlacedRead::lib_name>},
     {"body_style", number_into<&PlacedRead::body_style>},
     {"convert", number_into<&PlacedRead::convert>},  // before KiCad 9
