@@ -119,6 +119,7 @@ TEST(SchematicReader, PropertiesAndTheirTextEffects) {
     (property "Datasheet" "~" (at 10 20 0) (hide yes) (effects (font (size 1.27 1.27))))
     (property private "MPN" "RC0603")
     (property "lcsc" "C25804")
+    (property "Note" "hide" (at 10 20 0))
     (property "" "no name")))"));
     ASSERT_EQ(model.placed.size(), 1u);
     const PlacedSymbol& r = model.placed[0];
@@ -130,7 +131,7 @@ TEST(SchematicReader, PropertiesAndTheirTextEffects) {
     EXPECT_EQ(r.footprint, "R_0603");
     EXPECT_EQ(r.mpn, "RC0603");  // KiCad 9's private field, its part-number name in any case
     EXPECT_EQ(r.lcsc, "C25804");
-    ASSERT_EQ(r.fields.size(), 6u);  // a property without a name is none
+    ASSERT_EQ(r.fields.size(), 7u);  // a property without a name is none
     const TextStyle& reference = field(r, "Reference")->style;
     EXPECT_EQ(reference.size, 1.5);  // the letters' height comes first
     EXPECT_TRUE(reference.bold);
@@ -146,6 +147,7 @@ TEST(SchematicReader, PropertiesAndTheirTextEffects) {
     EXPECT_TRUE(field(r, "Footprint")->style.hidden);  // KiCad 6 to 8 hide it in its effects
     EXPECT_TRUE(field(r, "Datasheet")->style.hidden);  // KiCad 9 on the property
     EXPECT_EQ(field(r, "Datasheet")->value, "~");      // which KiCad 9 shows as it is
+    EXPECT_FALSE(field(r, "Note")->style.hidden);      // a text "hide" is no flag
     EXPECT_EQ(field(r, "MPN")->at.x, 10);              // a property without a place is at the symbol's
     EXPECT_EQ(field(r, "MPN")->at.y, 20);
     // neither a lib_id nor a place: no symbol

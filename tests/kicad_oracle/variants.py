@@ -105,26 +105,40 @@ def edited_copies(text):
 def part_of(sheet):
     """The schematic's first placed part: a symbol with a lib_id whose
     reference does not start with # (no power symbol), with a Value and a
-    Footprint property."""
+    Footprint property; its properties by name, and its uuid."""
     for symbol in sheet.lists("symbol"):
         props = {p.strings()[0].value: p for p in symbol.lists("property") if len(p.strings()) >= 2}
         if symbol.first("lib_id") and {"Reference", "Value", "Footprint"} <= props.keys() \
                 and not props["Reference"].strings()[1].value.startswith("#"):
-            return props
+            uuid = symbol.first("uuid")
+            return props, uuid.items[1].value if uuid and len(uuid.items) > 1 else None
     raise ValueError("no placed part with a Value and a Footprint")
 
 
+def part_texts(sheet, field):
+    """Where the part's `field` ("Value", "Footprint") is written: its
+    property, and in a KiCad 6 root also its symbol_instances entry, which
+    KiCad reads instead."""
+    props, uuid = part_of(sheet)
+    atoms = [props[field].strings()[1]]
+    for instances in sheet.lists("symbol_instances"):
+        for path in instances.lists("path"):
+            entry = path.first(field.lower())
+            if uuid and path.strings() and path.strings()[0].value == "/" + uuid and entry and entry.strings():
+                atoms.append(entry.strings()[0])
+    return atoms
+
+
 def with_part_value(text, sheet, value):
-    atom = part_of(sheet)["Value"].strings()[1]
-    return replace_spans(text, [(atom.start, atom.end, quote(value))])
+    return replace_spans(text, [(atom.start, atom.end, quote(value)) for atom in part_texts(sheet, "Value")])
 
 
 def with_part_footprint_and_note(text, sheet):
     """The footprint text a description, and a property of keyword-like text after it."""
-    footprint = part_of(sheet)["Footprint"]
-    atom = footprint.strings()[1]
-    return replace_spans(text, [(atom.start, atom.end, quote(DESCRIPTION)),
-                                (footprint.end, footprint.end, f' (property "Note" {quote(PROPERTY)} (at 0 0 0) (hide yes))')])
+    footprint = part_of(sheet)[0]["Footprint"]
+    edits = [(atom.start, atom.end, quote(DESCRIPTION)) for atom in part_texts(sheet, "Footprint")]
+    edits.append((footprint.end, footprint.end, f' (property "Note" {quote(PROPERTY)} (at 0 0 0) (hide yes))'))
+    return replace_spans(text, edits)
 
 
 SCHEMATIC_EDITS = [(f"part value {v!r}", lambda text, sheet, v=v: with_part_value(text, sheet, v)) for v in VALUES] + [
