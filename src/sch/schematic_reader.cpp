@@ -91,7 +91,7 @@ Result<SchematicRead> read_schematic(std::string_view text) {
         }
         const std::size_t item = in.offset();
         in.next();
-        if (const auto* field = in.kind() == TokenKind::atom ? kSheet.find(in.token_head(), in.token()) : nullptr) {
+        if (const auto* field = in.kind() == TokenKind::atom ? kSheet.find(in.token()) : nullptr) {
             in.next();
             field->read(in, read);
         }
