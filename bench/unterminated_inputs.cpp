@@ -14,7 +14,7 @@
 
 #include "kicad/layer_postprocess.h"
 #include "pcb_read/board_reader.h"
-#include "sch/schematic_model.h"
+#include "sch/schematic_reader.h"
 
 namespace {
 
@@ -38,7 +38,10 @@ std::size_t scan(std::string_view text) {
     return read.ok() ? read.value().model.vias.size() + read.value().model.components.size() : 0;
 }
 
-std::size_t read_sheet(std::string_view text) { return lumo::read_schematic(text).placed.size(); }
+std::size_t read_sheet(std::string_view text) {
+    const auto read = lumo::read_schematic(text);
+    return read.ok() ? read.value().model.placed.size() : 0;
+}
 
 std::size_t postprocess(std::string_view text) {
     const auto layer = lumo::postprocess_layer(text, lumo::ExportLayer{"F.Cu", "copperF", 'F'});

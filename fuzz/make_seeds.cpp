@@ -18,10 +18,11 @@
 #include <vector>
 
 #include "common/json_writer.h"
-#include "sexpr/blocks.h"
+#include "sexpr/cursor.h"
 
 namespace fs = std::filesystem;
-using lumo::find_blocks;
+using lumo::Cursor;
+using lumo::TokenKind;
 
 namespace {
 
@@ -60,6 +61,44 @@ void write_seed(const fs::path& folder, const std::string& name, std::string_vie
     std::ofstream(folder / name, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
 }
 
+// The lists of `keyword` in `text` in text order, each from its "(" to its
+// ")": one inside another of that keyword is part of it, one the text ends
+// inside is none.
+std::vector<std::string_view> lists_of(std::string_view text, std::string_view keyword) {
+    std::vector<std::string_view> found;
+    Cursor in(text);
+    std::size_t depth = 0, inside = 0, open_at = 0;  // inside: the depth of the list being taken, 0 for none
+    while (in.kind() != TokenKind::end) {
+        if (in.kind() == TokenKind::open) {
+            const std::size_t at = in.offset();
+            ++depth;
+            in.next();
+            if (inside == 0 && in.kind() == TokenKind::atom && in.token() == keyword) {
+                inside = depth;
+                open_at = at;
+            }
+            continue;
+        }
+        if (in.kind() == TokenKind::close && depth > 0) {
+            if (depth == inside) {
+                found.push_back(text.substr(open_at, in.offset() + 1 - open_at));
+                inside = 0;
+            }
+            --depth;
+        }
+        in.next();
+    }
+    return found;
+}
+
+// The name a list gives first: (lib_id "Device:R") and (symbol "Device:R" …) give Device:R.
+std::string name_of(std::string_view list) {
+    Cursor in(list);
+    in.next();
+    in.next();
+    return in.take_text();
+}
+
 std::optional<std::string_view> first_small(const std::vector<std::string_view>& blocks, std::string_view trait = "") {
     for (const std::string_view block : blocks)
         if (block.size() > 1 && block.size() <= kPieceLimit && block.find(trait) != std::string_view::npos) return block;
@@ -67,7 +106,7 @@ std::optional<std::string_view> first_small(const std::vector<std::string_view>&
 }
 
 std::string version_of(std::string_view text) {
-    const auto version = first_small(find_blocks(text.substr(0, kPieceLimit), "version"));
+    const auto version = first_small(lists_of(text.substr(0, kPieceLimit), "version"));
     return version ? std::string(*version) : "(version 20240108)";
 }
 
@@ -89,8 +128,8 @@ std::vector<std::string> board_seeds(const fs::path& corpus) {
         const std::string head = "(kicad_pcb " + version_of(text) + "\n  ";
         std::vector<std::string_view> pieces;
         for (const char* item : kBoardItems)
-            if (auto piece = first_small(find_blocks(text, item))) pieces.push_back(*piece);
-        const auto footprints = find_blocks(text, "footprint");
+            if (auto piece = first_small(lists_of(text, item))) pieces.push_back(*piece);
+        const auto footprints = lists_of(text, "footprint");
         for (const char* trait : kFootprintTraits)
             if (auto piece = first_small(footprints, trait)) pieces.push_back(*piece);
         std::sort(pieces.begin(), pieces.end(), [](auto a, auto b) { return a.data() < b.data(); });
@@ -108,21 +147,21 @@ std::vector<std::string> schematic_seeds(const fs::path& corpus) {
         const std::string text = read_file(file);
         const std::string head = "(kicad_sch " + version_of(text) + "\n  ";
         std::vector<std::string_view> library, placed;
-        for (const std::string_view symbol : lumo::find_symbol_blocks(text))
+        for (const std::string_view symbol : lists_of(text, "symbol"))
             (symbol.find("(lib_id") == std::string_view::npos ? library : placed).push_back(symbol);
         std::size_t made = 0;
         for (const std::string_view symbol : placed) {
-            const auto lib_id = first_small(find_blocks(symbol, "lib_id"));
-            const auto name = lib_id ? lumo::first_quoted(*lib_id) : std::nullopt;
+            const auto lib_id = first_small(lists_of(symbol, "lib_id"));
+            const std::string name = lib_id ? name_of(*lib_id) : std::string();
             const auto drawing = std::find_if(library.begin(), library.end(),
-                                              [&](std::string_view l) { return name && lumo::first_quoted(l) == name; });
+                                              [&](std::string_view l) { return !name.empty() && name_of(l) == name; });
             if (made == 3 || drawing == library.end() || symbol.size() + drawing->size() > kPieceLimit) continue;
             seeds.push_back(head + "(lib_symbols " + std::string(*drawing) + ")\n  " + std::string(symbol) + "\n)\n");
             ++made;
         }
         std::string items;
         for (const char* item : kSheetItems) {
-            const auto blocks = find_blocks(text, item);
+            const auto blocks = lists_of(text, item);
             for (std::size_t i = 0; i < std::min<std::size_t>(blocks.size(), 3); ++i)
                 if (blocks[i].size() > 1 && blocks[i].size() <= kPieceLimit) items += std::string(blocks[i]) + "\n  ";
         }

@@ -449,6 +449,40 @@ TEST(CommandLineRenderSch, DefaultOutputBesideTheSheetAndOneLinePerMissingSubShe
     EXPECT_TRUE(fs::exists(dir.path / "top.embed.html"));
 }
 
+TEST(CommandLineRenderSch, FilesThatAreNotKiCadSchematicsFailAtTheReadStep) {
+    NoService no_service;
+    TempDir dir;
+    const std::string board = std::string(LUMO_SOURCE_DIR) + "/examples/demo.kicad_pcb";
+    const struct {
+        std::string content;
+        const char* cause;
+    } cases[] = {
+        {"(kicad_pcb (version 20241229))", "not a KiCad schematic: it is a KiCad board (draw it with render)"},
+        {"", "not a KiCad schematic: the file is empty or white space only"},
+        {std::string(64, '\0'), "not a KiCad schematic: the file is empty or white space only"},
+        {"(kicad_symbol_lib (version 20231120))", "not a KiCad schematic: the file does not start with \"(kicad_sch\""},
+    };
+    for (const auto& c : cases) {
+        const std::string sheet = dir.file("odd.kicad_sch", c.content);
+        const std::string out = (dir.path / "o.out").string();
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{kBinary, "render-sch", "--file", sheet, "--out", out},
+              std::vector<std::string>{kBinary, "embed", "--file", board, "--sch", sheet, "--out", out}}) {
+            const auto run = run_program(command);
+            EXPECT_EQ(run.exit_code, 1) << command[1];
+            EXPECT_EQ(run.err, "Error: read " + sheet + "\n\nCaused by:\n    " + c.cause + "\n") << command[1];
+            EXPECT_FALSE(fs::exists(out)) << command[1];
+        }
+    }
+    // a schematic cut short is drawn, with a warning
+    const std::string cut = dir.file("cut.kicad_sch", "(kicad_sch (version 20231120)\n(wire (pts (xy 0 0) (xy 10 0)))\n(label \"A\" (at 0 0");
+    const auto run = run_program({kBinary, "render-sch", "--file", cut, "--out", (dir.path / "cut.svg").string()});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(run.err.starts_with("[lumo-schematic] warning: " + cut +
+                                    ": the schematic text ends inside the item at line 3: it is left out, with what follows\n"))
+        << run.err;
+}
+
 TEST(CommandLine, DirectoryAsInputIsAReadError) {
     TempDir dir;
     const auto run = run_program({kBinary, "embed", "--file", dir.path.string()});

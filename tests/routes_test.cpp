@@ -290,6 +290,7 @@ TEST(LoadRoute, BareBoardTextsVersionsAndRefusals) {
         {"", R"({"name":"mine","svg":"<svg/>"})", 200, "mine", 5},
         {"", "{broken", 400, "mine", 5},
         {"", R"x({"kicadPcb":"(kicad_sch (version 20231120))","name":"s"})x", 422, "mine", 5},
+        {"", R"x({"kicadSch":"(kicad_pcb (version 20241229))","name":"b"})x", 422, "mine", 5},
         {"", R"x({"kicadPcb":"(kicad_pcb)","name":"j"})x", 200, "j", 6},
     };
     for (const auto& c : cases) {

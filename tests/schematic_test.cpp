@@ -12,16 +12,19 @@
 #include "common/file_io.h"
 #include "run_program.h"
 #include "common/number_format.h"
-#include "sch/block_access.h"
+#include "read_model.h"
 #include "sch/netlist.h"
 #include "sch/schematic_renderer.h"
 #include "sch/svg_text.h"
-#include "sexpr/blocks.h"
+#include "sexpr/kicad_names.h"
+#include "sexpr_tree.h"
 
 namespace lumo {
 namespace {
 
 namespace fs = std::filesystem;
+using lumo::testing::Node;
+using lumo::testing::read_sheet;
 
 // A library with a two-pin resistor (a rectangle and pins up and down), a
 // two-unit part, and a power symbol.
@@ -54,7 +57,7 @@ std::string fixed3(double v) {
     return s;
 }
 
-RenderedSchematic render_one(const std::string& text) { return render_schematic(single_sheet_design(read_schematic(text))); }
+RenderedSchematic render_one(const std::string& text) { return render_schematic(single_sheet_design(read_sheet(text))); }
 
 std::size_t count(const std::string& text, std::string_view what) {
     std::size_t n = 0;
@@ -79,22 +82,22 @@ TEST(ReadSchematic, TurnThenMirror) {
         {" 90", " (mirror x)", 100 - 3.81, 50},
     };
     for (const auto& c : cases) {
-        const auto model = read_schematic(sheet("(symbol (lib_id \"Device:R\") (at 100 50" + c.placement + ")" + c.mirror + ")"));
+        const auto model = read_sheet(sheet("(symbol (lib_id \"Device:R\") (at 100 50" + c.placement + ")" + c.mirror + ")"));
         ASSERT_EQ(model.placed.size(), 1u);
         const Point p = first_pin_end(model.placed[0]);
         EXPECT_NEAR(p.x, c.x, 1e-9) << c.placement << c.mirror;
         EXPECT_NEAR(p.y, c.y, 1e-9) << c.placement << c.mirror;
     }
     // library (2, 0) of the polyline under mirror y lands at (x - 2, y); at 90 degrees at (x, y - 2)
-    const auto mirrored = read_schematic(sheet("(symbol (lib_id \"Device:R\") (at 10 10) (mirror y))"));
+    const auto mirrored = read_sheet(sheet("(symbol (lib_id \"Device:R\") (at 10 10) (mirror y))"));
     EXPECT_NEAR(mirrored.placed[0].shapes[1].points[1].x, 8, 1e-9);
-    const auto turned = read_schematic(sheet("(symbol (lib_id \"Device:R\") (at 10 10 90))"));
+    const auto turned = read_sheet(sheet("(symbol (lib_id \"Device:R\") (at 10 10 90))"));
     EXPECT_NEAR(turned.placed[0].shapes[1].points[1].x, 10, 1e-9);
     EXPECT_NEAR(turned.placed[0].shapes[1].points[1].y, 8, 1e-9);
 }
 
 TEST(ReadSchematic, SymbolsPropertiesBoxesAndPins) {
-    const auto model = read_schematic(sheet(
+    const auto model = read_sheet(sheet(
         symbol("Device:R", 10, 20) + symbol("Missing:X", 30, 40, "", "X1", "") + symbol("Dual:U", 50, 50, "", "U1", "") +
         "(symbol (lib_id \"Device:R\") (at 1 2) (property \"reference\" \"no\") (property \"mpn\" \"M1\") "
         "(property \"Lcsc\" \"C5\") (property \"JLCPCB\" \"C6\"))" +
@@ -117,7 +120,7 @@ TEST(ReadSchematic, SymbolsPropertiesBoxesAndPins) {
 
 // A symbol of two units draws the placed unit only, with the unit letter after its reference.
 TEST(ReadSchematic, MultiUnitSymbolDrawsOneUnitPerPlacement) {
-    const auto model = read_schematic(sheet(symbol("Dual:U", 50, 50, " 0) (unit 1", "U1", "") +
+    const auto model = read_sheet(sheet(symbol("Dual:U", 50, 50, " 0) (unit 1", "U1", "") +
                                             symbol("Dual:U", 80, 50, " 0) (unit 2", "U1", "")));
     ASSERT_EQ(model.placed.size(), 2u);
     const PlacedSymbol& first = model.placed[0];
@@ -135,7 +138,7 @@ TEST(ReadSchematic, MultiUnitSymbolDrawsOneUnitPerPlacement) {
     EXPECT_EQ(count(svg, ">U1B</text>"), 1u);
     // a unit number no int holds is no unit number: the first unit is placed
     for (const char* unit : {"1e55", "-1e55", "nan", "1.5"}) {
-        const auto odd = read_schematic(sheet(symbol("Dual:U", 50, 50, std::string(" 0) (unit ") + unit, "U1", "")));
+        const auto odd = read_sheet(sheet(symbol("Dual:U", 50, 50, std::string(" 0) (unit ") + unit, "U1", "")));
         ASSERT_EQ(odd.placed.size(), 1u) << unit;
         EXPECT_EQ(odd.placed[0].unit, 1) << unit;
     }
@@ -148,7 +151,7 @@ struct SheetNetsSeen {
 };
 
 SheetNetsSeen nets_of(const std::string& items) {
-    const SchematicDesign design = single_sheet_design(read_schematic(sheet(items)));
+    const SchematicDesign design = single_sheet_design(read_sheet(sheet(items)));
     const Netlist netlist = resolve_nets(design);
     SheetNetsSeen seen{netlist.sheets[0].wires, {}};
     for (const auto& net : netlist.nets)
@@ -185,14 +188,14 @@ TEST(ResolveNets, WiresLabelsJunctionsAndPinsOnOneSheet) {
 }
 
 TEST(ReadSchematic, NoWiresNoNets) {
-    const auto model = read_schematic("(kicad_sch (label \"A\" (at 0 0 0)))");
+    const auto model = read_sheet("(kicad_sch (label \"A\" (at 0 0 0)))");
     EXPECT_TRUE(model.wires.empty());
     EXPECT_TRUE(model.library.empty());
     EXPECT_EQ(render_one("(kicad_sch (label \"A\" (at 0 0 0)))").meta.track_count, 0u);
 }
 
 TEST(RenderSchematic, EmptyAndOneWire) {
-    const auto empty = render_one("");
+    const auto empty = render_one("(kicad_sch)");
     EXPECT_EQ(empty.svg,
               "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"-5.000 -5.000 110.000 110.000\" "
               "preserveAspectRatio=\"xMidYMid meet\" font-family=\"ui-sans-serif,system-ui,sans-serif\">"
@@ -282,7 +285,7 @@ TEST(Hierarchy, NetsAcrossSheetsAsKiCadNamesThem) {
     const std::string root = std::string(LUMO_SOURCE_DIR) + "/tests/fixtures/hierarchy/root.kicad_sch";
     const auto text = read_utf8_file(root);
     ASSERT_TRUE(text.ok());
-    const SchematicDesign design = load_design(root, text.value(), [](const std::string& sheet_path) { return read_utf8_file(sheet_path); });
+    const SchematicDesign design = lumo::testing::loaded(load_design(root, text.value(), [](const std::string& sheet_path) { return read_utf8_file(sheet_path); }));
     EXPECT_TRUE(design.warnings.empty());
     ASSERT_EQ(design.sheets.size(), 3u);
     EXPECT_EQ(design.sheets[1].path, "/alpha/");
@@ -314,28 +317,47 @@ TEST(Hierarchy, NetsAcrossSheetsAsKiCadNamesThem) {
     EXPECT_EQ(netlist.sheets[1].wires[0], sig);
 }
 
-TEST(Hierarchy, UnreadableAndSelfHoldingSubSheetsAreEmptyWithOneWarningEach) {
-    const std::string root = "(kicad_sch (sheet (at 0 0) (size 10 10) (property \"Sheetname\" \"a\") (property \"Sheetfile\" \"gone.kicad_sch\"))"
-                             " (sheet (at 20 0) (size 10 10) (property \"Sheetname\" \"b\") (property \"Sheetfile\" \"loop.kicad_sch\")))";
-    const std::string loop = "(kicad_sch (sheet (at 0 0) (size 10 10) (property \"Sheetname\" \"again\") (property \"Sheetfile\" \"loop.kicad_sch\")))";
+TEST(Hierarchy, UnreadableSelfHoldingAndCutSubSheetsGiveOneWarningEach) {
+    const auto box = [](const std::string& name, const std::string& file) {
+        return "(sheet (at 0 0) (size 10 10) (property \"Sheetname\" \"" + name + "\") (property \"Sheetfile\" \"" + file + "\"))";
+    };
+    const std::string root = "(kicad_sch " + box("a", "gone.kicad_sch") + box("b", "loop.kicad_sch") + box("c", "board.kicad_pcb") +
+                             box("d", "cut.kicad_sch") + ")";
+    const std::string loop = "(kicad_sch " + box("again", "loop.kicad_sch") + ")";
+    const std::string cut = "(kicad_sch (version 20231120)\n(wire (pts (xy 0 0) (xy 1 0)))\n(wire (pts";
     std::vector<std::string> asked;
-    const SchematicDesign design = load_design("dir/top.kicad_sch", root, [&](const std::string& path) -> Result<std::string> {
+    const SchematicDesign design = lumo::testing::loaded(load_design("dir/top.kicad_sch", root, [&](const std::string& path) -> Result<std::string> {
         asked.push_back(path);
         if (path == "dir/loop.kicad_sch") return loop;
+        if (path == "dir/board.kicad_pcb") return std::string("(kicad_pcb (version 20241229))");
+        if (path == "dir/cut.kicad_sch") return cut;
         return Error{"No such file or directory", {}};
-    });
-    EXPECT_EQ(asked, (std::vector<std::string>{"dir/gone.kicad_sch", "dir/loop.kicad_sch"}));
-    ASSERT_EQ(design.sheets.size(), 4u);
+    }));
+    EXPECT_EQ(asked, (std::vector<std::string>{"dir/gone.kicad_sch", "dir/loop.kicad_sch", "dir/board.kicad_pcb", "dir/cut.kicad_sch"}));
+    ASSERT_EQ(design.sheets.size(), 6u);
     EXPECT_TRUE(design.sheets[1].missing);
     EXPECT_FALSE(design.sheets[2].missing);
     EXPECT_TRUE(design.sheets[3].missing);
     EXPECT_EQ(design.sheets[3].path, "/b/again/");
+    EXPECT_TRUE(design.sheets[4].missing);
+    EXPECT_FALSE(design.sheets[5].missing);  // what it holds before the cut is drawn
+    EXPECT_EQ(design.sheets[5].model->wires.size(), 1u);
     EXPECT_EQ(design.warnings, (std::vector<std::string>{
                                    "sub-sheet /a/ (dir/gone.kicad_sch) is drawn empty: No such file or directory",
                                    "sub-sheet /b/again/ (dir/loop.kicad_sch) is drawn empty: it holds itself",
+                                   "sub-sheet /c/ (dir/board.kicad_pcb) is drawn empty: not a KiCad schematic: it is a KiCad board "
+                                   "(draw it with render)",
+                                   "sub-sheet /d/ (dir/cut.kicad_sch): the schematic text ends inside the item at line 3: it is left "
+                                   "out, with what follows",
                                }));
     const RenderedSchematic rendered = render_schematic(design);
-    EXPECT_EQ(count(rendered.svg, "class=\"lumo-sheet-missing\""), 2u);
+    EXPECT_EQ(count(rendered.svg, "class=\"lumo-sheet-missing\""), 3u);
+    // a root that is no schematic is no design
+    const auto board_root = load_design("board.kicad_pcb", "(kicad_pcb (version 20241229))", [](const std::string&) -> Result<std::string> {
+        return Error{"not asked", {}};
+    });
+    ASSERT_FALSE(board_root.ok());
+    EXPECT_EQ(board_root.error().message, "not a KiCad schematic: it is a KiCad board (draw it with render)");
 }
 
 // Counted straight from the file: labels of the sheet, and the visible
@@ -346,16 +368,14 @@ struct FileCounts {
 
 FileCounts count_in_file(std::string_view text) {
     FileCounts c;
-    const std::string_view root = find_blocks(text, "kicad_sch").front();
-    for (std::string_view item : child_blocks(root)) {
-        const std::string_view kind = block_keyword(item);
+    for (const Node& item : lumo::testing::read_tree(text).lists) {
+        const std::string& kind = item.keyword;
         if (kind == "label" || kind == "global_label" || kind == "hierarchical_label") ++c.labels;
         if (kind != "symbol") continue;
-        for (std::string_view property : child_blocks(item)) {
-            if (block_keyword(property) != "property" || block_atoms(property).at(2).empty()) continue;
-            const std::string_view effects = find_blocks(property, "effects").empty() ? "" : find_blocks(property, "effects").front();
-            const bool hidden = property.find("(hide yes)") != std::string_view::npos || has_bare_word(effects, "hide");
-            c.fields += !hidden;
+        for (const Node& property : item.lists) {
+            if (property.keyword != "property" || property.atoms.size() < 2 || property.atoms[1].empty()) continue;
+            const Node* effects = property.child("effects");
+            c.fields += !property.says("hide") && !(effects && effects->says("hide"));
         }
     }
     return c;
@@ -369,7 +389,7 @@ TEST(RenderSchematic, CorpusSheetsAreWellFormedWithLabelsPinsAndFields) {
         ++sheets;
         const auto text = read_utf8_file(entry.path().string());
         ASSERT_TRUE(text.ok());
-        const auto model = read_schematic(text.value());
+        const auto model = read_sheet(text.value());
         const auto rendered = render_schematic(single_sheet_design(model));
         const fs::path svg = fs::temp_directory_path() / ("lumo-sch-" + std::to_string(::getpid()) + ".svg");
         std::ofstream(svg) << rendered.svg;
@@ -397,7 +417,7 @@ TEST(RenderSchematic, CorpusSheetsAreWellFormedWithLabelsPinsAndFields) {
 TEST(RenderSchematic, CorpusMultiUnitPlacementsDrawDisjointUnits) {
     const auto text = read_utf8_file(std::string(LUMO_SOURCE_DIR) + "/../shared/corpus/glasgow/glasgow.kicad_sch");
     ASSERT_TRUE(text.ok());
-    const auto model = read_schematic(text.value());
+    const auto model = read_sheet(text.value());
     std::set<std::string> balls;
     std::size_t placements = 0, drawn = 0;
     for (const auto& s : model.placed) {
@@ -424,13 +444,17 @@ std::optional<NetPins> kicad_netlist(const fs::path& sheet) {
     fs::remove(out);
     if (run.exit_code != 0 || !text.ok()) return std::nullopt;
     NetPins nets;
-    for (std::string_view net : find_blocks(text.value(), "net")) {
-        const auto name = child_blocks(net).size() > 1 ? block_atoms(child_blocks(net)[1]) : std::vector<std::string>{};
-        if (name.size() < 2 || name[1].starts_with("unconnected-")) continue;
-        for (std::string_view node : find_blocks(net, "node")) {
-            const auto parts = child_blocks(node);
+    const Node netlist = lumo::testing::read_tree(text.value());
+    const Node* listed = netlist.child("nets");
+    for (const Node& net : listed ? listed->lists : std::vector<Node>{}) {
+        const Node* name = net.child("name");
+        if (!name || name->atoms.empty() || name->atoms[0].starts_with("unconnected-")) continue;
+        for (const Node& node : net.lists) {
+            const Node* ref = node.child("ref");
+            const Node* pin = node.child("pin");
             // this format writes "/" in a name as {slash}
-            nets[unescaped_name(name[1])].insert(block_atoms(parts.at(0)).at(1) + "." + block_atoms(parts.at(1)).at(1));
+            if (node.keyword == "node" && ref && pin && !ref->atoms.empty() && !pin->atoms.empty())
+                nets[unescape_kicad_name(name->atoms[0])].insert(ref->atoms[0] + "." + pin->atoms[0]);
         }
     }
     return nets;
@@ -450,7 +474,7 @@ TEST(ResolveNets, SameNetsAsKiCadOnTheCorpusAndTheFixture) {
         ++compared;
         const auto text = read_utf8_file(sheet.string());
         ASSERT_TRUE(text.ok());
-        const SchematicDesign design = load_design(sheet.string(), text.value(), [](const std::string& sheet_path) { return read_utf8_file(sheet_path); });
+        const SchematicDesign design = lumo::testing::loaded(load_design(sheet.string(), text.value(), [](const std::string& sheet_path) { return read_utf8_file(sheet_path); }));
         NetPins ours;
         for (const auto& net : resolve_nets(design).nets)
             for (const auto& pin : net.pins) ours[net.name].insert(pin.reference + "." + pin.number);

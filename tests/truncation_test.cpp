@@ -13,6 +13,7 @@
 
 #include "pcb_draw/board_document.h"
 #include "read_model.h"
+#include "sch/schematic_reader.h"
 #include "sch/schematic_renderer.h"
 
 namespace lumo {
@@ -132,14 +133,36 @@ TEST(Truncation, EveryBoardPrefixIsReadAndDrawnWithinItsBuffer) {
     EXPECT_EQ(before, item_counts(whole));
 }
 
+// How many items of each kind a sheet's model holds.
+std::array<std::size_t, 5> item_counts(const SchematicModel& m) {
+    return {m.library.size(), m.placed.size(), m.wires.size(), m.junctions.size(), m.labels.size()};
+}
+
 TEST(Truncation, EverySchematicPrefixIsReadAndDrawnWithinItsBuffer) {
-    const SchematicModel whole = read_schematic(kSchematic);
+    const SchematicModel whole = lumo::testing::read_sheet(kSchematic);
+    EXPECT_EQ(whole.library.size(), 2u);
     EXPECT_EQ(whole.placed.size(), 2u);
     EXPECT_EQ(whole.wires.size(), 3u);
     EXPECT_EQ(whole.junctions.size(), 1u);
     EXPECT_EQ(whole.labels.size(), 3u);  // the power symbol's value names its net too
-    EXPECT_EQ(bad_prefixes(kSchematic, [](std::string_view text) { return render_schematic(single_sheet_design(read_schematic(text))).svg; }),
+    // A prefix keeps the items that close before its cut, and says where it was cut.
+    std::array<std::size_t, 5> before{};
+    std::string shrinking, silent;
+    EXPECT_EQ(bad_prefixes(kSchematic,
+                           [&](std::string_view text) {
+                               auto read = read_schematic(text);
+                               if (!read.ok()) return std::string(text.size() < 10 ? "<svg/></svg>" : "not read");
+                               const auto counts = item_counts(read.value().model);
+                               for (std::size_t k = 0; k < counts.size(); ++k)
+                                   if (counts[k] < before[k]) shrinking += std::to_string(text.size()) + " ";
+                               before = counts;
+                               if (text.size() + 1 < kSchematic.size() && read.value().warnings.empty()) silent += std::to_string(text.size()) + " ";
+                               return render_schematic(single_sheet_design(std::move(read.value().model))).svg;
+                           }),
               "");
+    EXPECT_EQ(shrinking, "");
+    EXPECT_EQ(silent, "");
+    EXPECT_EQ(before, item_counts(whole));
 }
 
 }  // namespace

@@ -10,8 +10,7 @@
 
 #include "kicad/layer_postprocess.h"
 #include "read_model.h"
-#include "sch/schematic_model.h"
-#include "sexpr/blocks.h"
+#include "sch/schematic_reader.h"
 
 namespace lumo {
 namespace {
@@ -23,33 +22,6 @@ std::string repeated(std::string_view item, std::size_t times = kRepeats) {
     text.reserve(item.size() * times);
     for (std::size_t i = 0; i < times; ++i) text.append(item);
     return text;
-}
-
-TEST(UnterminatedBlocks, EachOneIsAParenAndTheClosedOnesAmongThemAreWhole) {
-    // Every outer via is open to the end of the text; the inner one closes.
-    const std::string_view item = "(via (at 1 2) (via (at 3 4)) ";
-    const std::string text = repeated(item);
-    const auto check = [&](const std::vector<std::string_view>& vias) {
-        ASSERT_EQ(vias.size(), 2 * kRepeats);
-        for (std::size_t i = 0; i < kRepeats; ++i) {
-            ASSERT_EQ(vias[2 * i].data(), text.data() + i * item.size()) << i;
-            ASSERT_EQ(vias[2 * i], "(") << i;
-            ASSERT_EQ(vias[2 * i + 1], "(via (at 3 4))") << i;
-        }
-    };
-    check(find_blocks(text, "via"));
-    static constexpr std::string_view kKinds[] = {"via", "at"};
-    const auto each = find_blocks_each(text, kKinds);
-    check(each[0]);
-    EXPECT_EQ(each[1].size(), 2 * kRepeats);
-    EXPECT_EQ(each[1].back(), "(at 3 4)");
-
-    const std::string symbols = repeated("(symbol (lib_id \"R\") (symbol \"R_1\" (pin)) ");
-    const auto found = find_symbol_blocks(symbols);
-    ASSERT_EQ(found.size(), 2 * kRepeats);
-    EXPECT_EQ(found[0], "(");
-    EXPECT_EQ(found[1], "(symbol \"R_1\" (pin))");
-    EXPECT_EQ(found.back(), "(symbol \"R_1\" (pin))");
 }
 
 TEST(UnterminatedBlocks, BoardWithUnterminatedViasAndFootprints) {
@@ -67,11 +39,13 @@ TEST(UnterminatedBlocks, SchematicWithUnterminatedSymbols) {
     const std::string text = "(kicad_sch (version 20231120) (lib_symbols)\n" +
                              repeated("(symbol (lib_id \"Device:R\") (at 1 2 0) (property \"Reference\" \"R1\" (at 0 0 0)) ") +
                              "(symbol (lib_id \"Device:C\") (at 3 4 0) (property \"Reference\" \"C1\" (at 0 0 0)))";
-    const SchematicModel model = read_schematic(text);
-    // The sheet's items are its top-level blocks: the first unterminated
-    // symbol holds the rest of the text, so nothing is placed, and reading it
-    // is one pass instead of a search to the end per symbol.
-    EXPECT_TRUE(model.placed.empty());
+    const auto read = read_schematic(text);
+    ASSERT_TRUE(read.ok());
+    // The first unterminated symbol holds the rest of the text, so nothing is
+    // placed, and reading it is one pass instead of a search to the end per symbol.
+    EXPECT_TRUE(read.value().model.placed.empty());
+    EXPECT_EQ(read.value().warnings,
+              std::vector<std::string>{"the schematic text ends inside the item at line 2: it is left out, with what follows"});
 }
 
 TEST(UnterminatedTags, PathsWithoutEndOnACopperLayer) {

@@ -85,14 +85,17 @@ Status run_render(const RenderOptions& options, const Settings& settings) {
     return std::nullopt;
 }
 
-// A root schematic and the sub-sheets it leads to, drawn; each sub-sheet
-// that cannot be read is one warning line.
+// A root schematic and the sub-sheets it leads to, drawn; a root that is not
+// a schematic fails at the read step, each sub-sheet that cannot be read is
+// one warning line.
 Result<RenderedSchematic> render_schematic_file(const std::string& path) {
     const auto text = read_input(path);
     if (!text.ok()) return text.error();
-    const SchematicDesign design = load_design(path, text.value(), [](const std::string& sheet_path) { return read_utf8_file(sheet_path); });
-    for (const std::string& warning : design.warnings) std::fprintf(stderr, "[lumo-schematic] warning: %s\n", warning.c_str());
-    return render_schematic(design);
+    const auto design = load_design(path, text.value(), [](const std::string& sheet_path) { return read_utf8_file(sheet_path); });
+    if (!design.ok()) return with_context(design.error(), "read " + path);
+    for (const std::string& warning : design.value().warnings)
+        std::fprintf(stderr, "[lumo-schematic] warning: %s\n", warning.c_str());
+    return render_schematic(design.value());
 }
 
 Status run_embed(const EmbedOptions& options, const Settings& settings) {

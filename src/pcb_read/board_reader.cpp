@@ -10,6 +10,7 @@
 
 #include "common/beside.h"
 #include "pcb_read/board_piece.h"
+#include "sexpr/file_head.h"
 #include "sexpr/kicad_names.h"
 
 namespace lumo {
@@ -268,20 +269,7 @@ void expand_board_variables(std::vector<PieceRead>& pieces, BoardModel& model) {
 
 }  // namespace
 
-Status check_board_head(std::string_view text) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-    const std::size_t start = text.find_first_not_of(std::string_view(" \t\n\v\f\r\0", 7));  // KiCad passes over NUL bytes too
-    const std::string_view body = start == std::string_view::npos ? std::string_view() : text.substr(start);
-    const auto head_is = [&](std::string_view head) {
-        return body.starts_with(head) && (body.size() == head.size() || static_cast<unsigned char>(body[head.size()]) <= 0x20 ||
-                                          body[head.size()] == '(' || body[head.size()] == ')');
-    };
-    if (head_is("(kicad_pcb")) return std::nullopt;
-    if (body.empty()) return Error{"not a KiCad board: the file is empty or white space only", {}};
-    if (head_is("(kicad_sch")) return Error{"not a KiCad board: it is a KiCad schematic (draw it with render-sch)", {}};
-    return Error{"not a KiCad board: the file does not start with \"(kicad_pcb\"", {}};
-}
+Status check_board_head(std::string_view text) { return check_file_head(text, kBoardFile, kSchematicFile); }
 
 Result<BoardRead> read_board(std::string_view text) {
     if (auto refused = check_board_head(text)) return *refused;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/error.h"
-#include "sch/schematic_model.h"
+#include "sch/schematic_reader.h"
 
 namespace lumo {
 
@@ -27,16 +27,18 @@ struct SchematicSheet {
 
 struct SchematicDesign {
     std::vector<SchematicSheet> sheets;  // the root first, then depth first in sheet box order
-    std::vector<std::string> warnings;   // one line per sub-sheet that could not be read
+    std::vector<std::string> warnings;   // one line per sub-sheet that could not be read, and the readings' own
 };
 
 // Reads a sub-sheet's text; `path` is the file named by the sheet box, taken
 // relative to the folder of the sheet that holds the box.
 using SheetTextReader = std::function<Result<std::string>(const std::string& path)>;
 
-// Follows the sheet boxes from the root down. A sub-sheet that cannot be
-// read, or that would hold itself, is an empty sheet and one warning.
-SchematicDesign load_design(const std::string& root_path, std::string_view root_text, const SheetTextReader& read);
+// Follows the sheet boxes from the root down; fails when the root is not a
+// schematic. A sub-sheet that cannot be read, or that would hold itself, is
+// an empty sheet and one warning. The references, values and footprints a
+// KiCad 6 root keeps for every sheet's symbols are given to them.
+Result<SchematicDesign> load_design(const std::string& root_path, std::string_view root_text, const SheetTextReader& read);
 
 // One sheet on its own (sheet boxes are drawn but not followed).
 SchematicDesign single_sheet_design(SchematicModel model);

@@ -1,22 +1,22 @@
 #pragma once
 // The lib_symbols section of a schematic: every symbol's drawing by unit and
-// body style, its pins and how their names and numbers show.
+// body style, its pins and how their names and numbers show; and the drawn
+// items (rectangles, lines, curves, circles, arcs) the symbols and the sheet
+// itself share.
 #include <optional>
-#include <string>
-#include <string_view>
-#include <unordered_map>
-#include <vector>
 
 #include "sch/schematic_model.h"
+#include "sch/sheet_in.h"
 
 namespace lumo {
 
-// A drawn item (rectangle, polyline, bezier, circle, arc) with its stroke and
-// fill; nothing for other kinds or without their required parts.
-std::optional<SymbolShape> read_shape(std::string_view block, std::string_view kind);
+enum class ShapeKind { rectangle, polyline, bezier, circle, arc };
 
-// `symbols` are the section's symbol blocks; a later symbol of one name
-// replaces an earlier one.
-std::unordered_map<std::string, LibrarySymbol> read_library(const std::vector<std::string_view>& symbols);
+// A drawn item with its stroke and fill, read up to its ")"; nothing
+// without its required parts or when the text ends inside it.
+std::optional<SymbolShape> take_shape(SheetIn& in, ShapeKind kind);
+
+/* (lib_symbols (symbol "Device:R" …) …): a later symbol of one name replaces an earlier one */
+void read_library(SheetIn& in, SheetRead& read);
 
 }  // namespace lumo

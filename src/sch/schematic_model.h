@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -103,6 +102,7 @@ struct PlacedSymbol {
     bool show_pin_numbers = true;
     std::array<double, 4> bbox{};  // min x, min y, max x, max y of shapes and pins
     std::size_t pin_count = 0;
+    std::string uuid;
     // (instances (project "p" (path "/root-uuid/sheet-uuid" (reference "R5")))): the reference
     // in each sheet that uses this file, for files used more than once.
     std::vector<std::pair<std::string, std::string>> instance_references;
@@ -159,6 +159,15 @@ struct SheetBox {
     std::vector<SheetPin> pins;
 };
 
+/* (symbol_instances (path "/sheet-uuid/symbol-uuid" (reference "C6") (unit 1) (value "100nF") (footprint "…"))):
+   how KiCad 6 keeps, in the root file, each symbol's reference in each sheet that uses its file, and
+   its value and footprint */
+struct SymbolInstance {
+    std::string path;  // the uuids of the sheet boxes down to the sheet, then the symbol's
+    std::string reference;
+    std::string value, footprint;  // empty when the instance gives none
+};
+
 struct SchematicModel {
     std::string uuid;            // the file's own (uuid …)
     std::optional<Point> paper;  // the page size, mm, when the file names one
@@ -174,9 +183,7 @@ struct SchematicModel {
     std::vector<SymbolShape> graphics;  // lines, rectangles, circles and arcs drawn on the sheet
     std::vector<SheetBox> sheets;
     std::unordered_map<std::string, LibrarySymbol> library;
+    std::vector<SymbolInstance> symbol_instances;  // a KiCad 6 root's
 };
-
-// Never fails: items without their required parts are skipped.
-SchematicModel read_schematic(std::string_view text);
 
 }  // namespace lumo

@@ -1,20 +1,113 @@
 #include "sch/symbol_reader.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 #include "common/ascii.h"
-#include "sch/block_access.h"
-#include "sexpr/blocks.h"
+#include "sch/field_variables.h"
 
 namespace lumo {
 namespace {
 
 // A unit or body style number as an int; one that is not a whole number an
-// int can hold (1e55, nan) counts as missing.
-int whole_number(double value, int missing) {
-    if (!(value >= INT_MIN && value <= INT_MAX) || value != std::trunc(value)) return missing;
-    return static_cast<int>(value);
+// int can hold (1e55, 1.5), or none, counts as `missing`.
+int whole_number(std::optional<double> value, int missing) {
+    if (!value || !(*value >= INT_MIN && *value <= INT_MAX) || *value != std::trunc(*value)) return missing;
+    return static_cast<int>(*value);
+}
+
+struct PlacedRead {
+    PlacedSymbol s;
+    std::optional<Point> at;
+    std::optional<double> unit, body_style, convert;
+    std::string lib_name;
+    std::vector<std::size_t> unplaced_fields;  // properties without (at …): at the symbol's place
+};
+
+/* (lib_id "Device:R") */
+void read_lib_id(SheetIn& in, PlacedRead& r) { in.take_text(r.s.lib_id); }
+
+void read_symbol_uuid(SheetIn& in, PlacedRead& r) { in.take_text(r.s.uuid); }
+
+/* (at 100 50 90) */
+void read_at(SheetIn& in, PlacedRead& r) {
+    r.at = take_point(in);
+    r.s.angle = in.take_number(0);
+}
+
+/* (mirror x), (mirror y) */
+void read_mirror(SheetIn& in, PlacedRead& r) { r.s.mirror = in.raw() == "x" ? 'x' : 'y'; }
+
+/* (property "Reference" "R1" (at 100 45 0) (effects (font (size 1.27 1.27)) (justify left))) */
+void read_property(SheetIn& in, PlacedRead& r) {
+    auto [name, value] = take_property_texts(in);
+    TextPlace place;
+    if (!read_text_place(in, place) || name.empty()) return;
+    if (!place.at) r.unplaced_fields.push_back(r.s.fields.size());
+    if (r.s.fields.empty()) r.s.fields.reserve(8);  // as many as most symbols have
+    r.s.fields.push_back({std::move(name), std::move(value), place.at.value_or(Point{}), place.style});
+}
+
+struct InstancePath {
+    std::optional<std::string> reference;
+};
+
+void read_instance_reference(SheetIn& in, InstancePath& p) { p.reference = in.take_text(); }
+
+constexpr auto kInstancePath = fields<SheetIn, InstancePath>({
+    {"reference", read_instance_reference},
+});
+
+/* (path "/root-uuid/sheet-uuid" (reference "R5") (unit 1)) */
+void read_instance_path(SheetIn& in, PlacedSymbol& s) {
+    std::string path = in.take_text();
+    InstancePath read;
+    if (read_fields(in, kInstancePath, read) && read.reference)
+        s.instance_references.emplace_back(std::move(path), std::move(*read.reference));
+}
+
+constexpr auto kProject = fields<SheetIn, PlacedSymbol>({
+    {"path", read_instance_path},
+});
+
+/* (project "demo" (path …) …) */
+void read_project(SheetIn& in, PlacedSymbol& s) {
+    in.take_text();
+    read_fields(in, kProject, s);
+}
+
+constexpr auto kInstances = fields<SheetIn, PlacedSymbol>({
+    {"project", read_project},
+});
+
+/* (instances (project "demo" (path "/root-uuid/sheet-uuid" (reference "R5") (unit 1)))) */
+void read_instances(SheetIn& in, PlacedRead& r) { read_fields(in, kInstances, r.s); }
+
+constexpr auto kPlacedSymbol = fields<SheetIn, PlacedRead>({
+    {"lib_id", read_lib_id, Need::required},
+    {"at", read_at, Need::required},
+    {"property", read_property},
+    {"unit", number_into<&PlacedRead::unit>},
+    {"mirror", read_mirror},
+    {"uuid", read_symbol_uuid},
+    {"lib_name", text_into<&PlacedRead::lib_name>},
+    {"body_style", number_into<&PlacedRead::body_style>},
+    {"convert", number_into<&PlacedRead::convert>},  // before KiCad 9
+    {"instances", read_instances},
+});
+
+// What the symbol's named fields say, as shown: the later of two of a name counts.
+void take_named_fields(PlacedSymbol& s) {
+    for (const SymbolField& field : s.fields) {
+        const std::string& name = field.name;
+        if (name == "Reference") s.reference = field.value;
+        else if (name == "Value") s.value = field.value;
+        else if (name == "Footprint") s.footprint = field.value;
+        else if (equals_ignoring_ascii_case(name, "MPN")) s.mpn = field.value;
+        else if (equals_ignoring_ascii_case(name, "LCSC") || equals_ignoring_ascii_case(name, "JLCPCB")) s.lcsc = field.value;
+    }
 }
 
 // Items of unit 0 or body style 0 belong to every unit or style.
@@ -23,28 +116,9 @@ bool belongs(const UnitItem<Item>& item, const PlacedSymbol& s) {
     return (item.unit == 0 || item.unit == s.unit) && (item.body_style == 0 || item.body_style == s.body_style);
 }
 
-void read_properties(std::string_view block, PlacedSymbol& s) {
-    for (std::string_view property : children(block, "property")) {
-        std::string name = atom(property, 1);
-        std::string value = atom(property, 2);
-        if (name.empty()) continue;
-        if (name == "Reference") s.reference = value;
-        else if (name == "Value") s.value = value;
-        else if (name == "Footprint") s.footprint = value;
-        else if (equals_ignoring_ascii_case(name, "MPN")) s.mpn = value;
-        else if (equals_ignoring_ascii_case(name, "LCSC") || equals_ignoring_ascii_case(name, "JLCPCB")) s.lcsc = value;
-        s.fields.push_back({std::move(name), std::move(value), child_point(property, "at").value_or(Point{s.x, s.y}),
-                            read_text_style(property)});
-    }
-}
-
-void read_instances(std::string_view block, PlacedSymbol& s) {
-    const auto instances = child(block, "instances");
-    if (!instances) return;
-    for (std::string_view project : children(*instances, "project"))
-        for (std::string_view path : children(project, "path"))
-            if (const auto reference = child(path, "reference"))
-                s.instance_references.emplace_back(atom(path, 1), atom(*reference, 1));
+template <class Item>
+std::size_t count_belonging(const std::vector<UnitItem<Item>>& items, const PlacedSymbol& s) {
+    return static_cast<std::size_t>(std::count_if(items.begin(), items.end(), [&](const UnitItem<Item>& item) { return belongs(item, s); }));
 }
 
 void place_unit(PlacedSymbol& s, const LibrarySymbol& symbol) {
@@ -52,6 +126,8 @@ void place_unit(PlacedSymbol& s, const LibrarySymbol& symbol) {
     s.show_pin_names = symbol.show_pin_names;
     s.show_pin_numbers = symbol.show_pin_numbers;
     s.unit_count = symbol.unit_count;
+    s.shapes.reserve(count_belonging(symbol.shapes, s));
+    s.pins.reserve(count_belonging(symbol.pins, s));
     for (const auto& shape : symbol.shapes) {
         if (!belongs(shape, s)) continue;
         SymbolShape placed = shape.item;
@@ -103,28 +179,38 @@ Point place(Point local, const PlacedSymbol& s) {
     return {s.x + turned.x, s.y + turned.y};
 }
 
-std::optional<PlacedSymbol> read_placed_symbol(std::string_view block,
-                                               const std::unordered_map<std::string, LibrarySymbol>& library) {
-    const auto lib_id = child(block, "lib_id");
-    const auto at = child_point(block, "at");
-    if (!lib_id || !at) return std::nullopt;
-    PlacedSymbol s;
-    s.lib_id = atom(*lib_id, 1);
-    s.x = at->x;
-    s.y = at->y;
-    s.angle = child_number(block, "at", 3);
-    if (const auto mirror = child(block, "mirror")) s.mirror = atom(*mirror, 1) == "x" ? 'x' : 'y';
-    s.unit = whole_number(child_number(block, "unit", 1, 1), 1);
-    s.body_style = whole_number(child_number(block, child(block, "body_style") ? "body_style" : "convert", 1, 1), 1);
-    read_properties(block, s);
-    read_instances(block, s);
+void read_placed_symbol(SheetIn& in, SheetRead& read) {
+    PlacedRead r;
+    if (!read_fields(in, kPlacedSymbol, r) || !r.at) return;
+    PlacedSymbol& s = r.s;
+    s.x = r.at->x;
+    s.y = r.at->y;
+    s.unit = whole_number(r.unit, 1);
+    s.body_style = whole_number(r.body_style ? r.body_style : r.convert, 1);
+    for (const std::size_t field : r.unplaced_fields) s.fields[field].at = {s.x, s.y};
+    show_field_variables(s);
+    take_named_fields(s);
     // A symbol changed in the sheet names its own library entry.
-    const auto lib_name = child(block, "lib_name");
-    const auto entry = library.find(lib_name ? atom(*lib_name, 1) : s.lib_id);
-    s.is_power = s.lib_id.starts_with("power:") || (entry != library.end() && entry->second.is_power);
-    if (entry != library.end()) place_unit(s, entry->second);
-    bound(s);
-    return s;
+    read.entries.push_back(r.lib_name.empty() ? s.lib_id : std::move(r.lib_name));
+    read.model.placed.push_back(std::move(s));
+}
+
+void place_units(SheetRead& read) {
+    const auto& library = read.model.library;
+    for (std::size_t i = 0; i < read.model.placed.size(); ++i) {
+        PlacedSymbol& s = read.model.placed[i];
+        const auto entry = library.find(read.entries[i]);
+        s.is_power = s.lib_id.starts_with("power:") || (entry != library.end() && entry->second.is_power);
+        if (entry != library.end()) place_unit(s, entry->second);
+        bound(s);
+    }
+}
+
+void set_field_text(PlacedSymbol& s, std::string_view name, std::string text) {
+    for (SymbolField& field : s.fields)
+        if (field.name == name) field.value = std::move(text);
+    show_field_variables(s);
+    take_named_fields(s);
 }
 
 }  // namespace lumo

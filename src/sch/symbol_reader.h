@@ -1,9 +1,12 @@
 #pragma once
-// Placed symbols: their properties, and the placed unit of their library
-// symbol moved into sheet coordinates.
+// Placed symbols: their properties (KiCad's text variables in them resolved),
+// their instances, and the placed unit of their library symbol moved into
+// sheet coordinates.
+#include <string>
 #include <string_view>
 
 #include "sch/schematic_model.h"
+#include "sch/sheet_in.h"
 
 namespace lumo {
 
@@ -12,8 +15,17 @@ namespace lumo {
 // move to the symbol's place.
 Point place(Point local, const PlacedSymbol& s);
 
-// Nothing when the block has no lib_id or no position.
-std::optional<PlacedSymbol> read_placed_symbol(std::string_view block,
-                                               const std::unordered_map<std::string, LibrarySymbol>& library);
+/* (symbol (lib_id "Device:R") (at 100 50 90) (mirror x) (unit 1) (uuid …) (property …) … (instances …)):
+   joins the placed symbols when whole and with its lib_id and position, its library unit not yet placed */
+void read_placed_symbol(SheetIn& in, SheetRead& read);
+
+// The placed unit and body style of each symbol's library entry, moved
+// onto the sheet, and the box around it: once the whole sheet is read, as
+// the library may come after the symbols.
+void place_units(SheetRead& read);
+
+// Sets the text of the field `name` (Value, Footprint), as a file's
+// instance data does, and what the symbol shows of its fields anew.
+void set_field_text(PlacedSymbol& s, std::string_view name, std::string text);
 
 }  // namespace lumo

@@ -7,17 +7,18 @@
 
 namespace lumo {
 
-SchematicState render_posted_schematic(const PostedSchematic& posted, std::vector<std::string>& warnings) {
+Result<SchematicState> render_posted_schematic(const PostedSchematic& posted, std::vector<std::string>& warnings) {
     const auto read = [&posted](const std::string& path) -> Result<std::string> {
         const auto found = posted.sheets.find(path);
         if (found == posted.sheets.end()) return Error{"not among the posted sheets", {}};
         return found->second;
     };
     // The root has no folder, so its sub-sheets are looked up by the names their boxes give.
-    const SchematicDesign design = load_design("", posted.root, read);
-    warnings = design.warnings;
-    RenderedSchematic rendered = render_schematic(design);
-    return {std::move(rendered.svg), meta_to_json(rendered.meta, JsonStyle::compact)};
+    const auto design = load_design("", posted.root, read);
+    if (!design.ok()) return design.error();
+    warnings = design.value().warnings;
+    RenderedSchematic rendered = render_schematic(design.value());
+    return SchematicState{std::move(rendered.svg), meta_to_json(rendered.meta, JsonStyle::compact)};
 }
 
 void attach_schematic(ServerStores& stores, const std::string& name, const SchematicState& schematic) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/error.h"
 #include "server/server_stores.h"
 
 namespace lumo {
@@ -15,9 +16,9 @@ struct PostedSchematic {
     std::map<std::string, std::string> sheets;  // "power.kicad_sch" -> its text
 };
 
-// Draws the schematic; a sub-sheet missing from the map is drawn empty and
-// named in the warnings.
-SchematicState render_posted_schematic(const PostedSchematic& posted, std::vector<std::string>& warnings);
+// Draws the schematic, or says why the root is not one; a sub-sheet missing
+// from the map is drawn empty and named in the warnings.
+Result<SchematicState> render_posted_schematic(const PostedSchematic& posted, std::vector<std::string>& warnings);
 
 // Keeps the current board (if any) and puts the schematic beside it.
 void attach_schematic(ServerStores& stores, const std::string& name, const SchematicState& schematic);

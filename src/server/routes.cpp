@@ -90,16 +90,19 @@ Response board_reply(ServerStores& stores, const std::string& name, std::string_
     return ok_reply(warnings);
 }
 
-// "kicadSch" with "sheets", the sub-sheets' texts by file name, drawn.
-std::optional<SchematicState> posted_schematic(const nlohmann::json& doc, std::vector<std::string>& warnings) {
+// "kicadSch" with "sheets", the sub-sheets' texts by file name, drawn;
+// nothing without it, or why its root is not a schematic.
+Result<std::optional<SchematicState>> posted_schematic(const nlohmann::json& doc, std::vector<std::string>& warnings) {
     const auto root = doc.find("kicadSch");
-    if (root == doc.end() || !root->is_string()) return std::nullopt;
+    if (root == doc.end() || !root->is_string()) return std::optional<SchematicState>();
     PostedSchematic posted{root->get<std::string>(), {}};
     const auto sheets = doc.find("sheets");
     if (sheets != doc.end() && sheets->is_object())
         for (const auto& [file, text] : sheets->items())
             if (text.is_string()) posted.sheets.emplace(file, text.get<std::string>());
-    return render_posted_schematic(posted, warnings);
+    auto drawn = render_posted_schematic(posted, warnings);
+    if (!drawn.ok()) return drawn.error();
+    return std::optional<SchematicState>(std::move(drawn.value()));
 }
 
 // A board text to render (posted bare, named by ?name=, or as "kicadPcb"),
@@ -115,7 +118,9 @@ Response load_reply(ServerStores& stores, std::string_view query, std::string_vi
     const auto doc = nlohmann::json::parse(body, nullptr, false);
     if (!doc.is_object()) return error_reply(400, "expected a JSON object or a .kicad_pcb board text");
     std::vector<std::string> warnings;
-    std::optional<SchematicState> schematic = posted_schematic(doc, warnings);
+    auto posted = posted_schematic(doc, warnings);
+    if (!posted.ok()) return error_reply(422, "kicadSch: " + posted.error().message);
+    std::optional<SchematicState> schematic = std::move(posted.value());
     if (doc.contains("kicadPcb") && doc["kicadPcb"].is_string())
         return board_reply(stores, string_member(doc, "name", "board"), doc["kicadPcb"].get<std::string>(),
                            std::move(schematic), warnings);

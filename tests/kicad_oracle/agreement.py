@@ -17,6 +17,10 @@ corpus and of KiCad's demos, and the copies made from a few of them:
   text, a net name and a property given texts with parentheses, KiCad's
   escaped quote and keyword-like items. KiCad reads each copy, and its
   facts of the copy are the facts the program must read.
+- Edited copies of a few schematics: a part's value given those texts, its
+  footprint a description with parentheses and escaped quotes, and a
+  property of keyword-like text; kicad-cli's netlist of each copy is what
+  the program must read.
 - Cut copies: the text up to a point inside the middle footprint, N of M
   (halfway through it, and inside its value, leaving a quoted string open).
   KiCad refuses such a file (its parser throws, which ends pcbnew's Python
@@ -60,6 +64,10 @@ SKIP = 77
 # of the corpus (glasgow is large and the one first seen read wrong).
 VARIANT_BASES = ["examples/demo.kicad_pcb", "hexpansion/hexpansion.kicad_pcb", "glasgow/glasgow.kicad_pcb",
                  "buspirate/sim-iccard-rev4.kicad_pcb"]
+# Schematics the edited copies are made from: one sheet each, of KiCad 7 and 8 (the corpus) and of
+# KiCad 6 (its demos).
+VARIANT_SCH_BASES = [("corpus", "hexpansion/hexpansion.kicad_sch"), ("corpus", "blaustahl/blaustahl.kicad_sch"),
+                     ("demos6", "ecc83/ecc83-pp.kicad_sch")]
 
 
 @dataclass
@@ -175,6 +183,23 @@ def copies(args, work, notes):
     return cases
 
 
+def schematic_copies(args, work, notes):
+    """The edited copies of the schematics, written into the work folder."""
+    cases = []
+    for folder, relative in VARIANT_SCH_BASES:
+        base = Path(args.corpus if folder == "corpus" else args.demos6) / relative
+        if not base.exists():
+            notes.append(f"copies of {relative}: {base} not found")
+            continue
+        text = open(base, encoding="utf-8", newline="").read()
+        for k, copy in enumerate(variants.edited_schematic_copies(text)):
+            path = work / f"{base.stem}-{k}.kicad_sch"
+            with open(path, "w", encoding="utf-8", newline="") as out:
+                out.write(copy.text)
+            cases.append(Case(f"{base.name}, {copy.name}", path))
+    return cases
+
+
 # ---- checking -------------------------------------------------------------------------
 
 def check_board(case, tools):
@@ -197,7 +222,8 @@ def check_board(case, tools):
 def check_schematic(case, tools):
     kicad, why = tools.later(("kicad-sch", case.path), tools.kicad_schematic, case.path).result()
     program = tools.later(("program-sch", case.path), tools.program_schematic, case.path).result()
-    settle(case, kicad, why, program, compare.compare_schematic)
+    migrated = compare.migrated_values(case.path)
+    settle(case, kicad, why, program, lambda theirs, ours: compare.compare_schematic(theirs, ours, migrated))
 
 
 def settle(case, kicad, why, program, comparer):
@@ -264,12 +290,13 @@ def main():
         if args.files:
             boards = [(str(p), p) for p in args.files if p.suffix == ".kicad_pcb"]
             schematics = [(str(p), p) for p in args.files if p.suffix == ".kicad_sch"]
-            copied = []
+            copied, sch_copied = [], []
         else:
             boards, schematics = default_files(args, notes)
             copied = copies(args, work, notes)
+            sch_copied = schematic_copies(args, work, notes)
         board_cases = [Case(name, path) for name, path in boards] + copied
-        sch_cases = [Case(name, path) for name, path in schematics]
+        sch_cases = [Case(name, path) for name, path in schematics] + sch_copied
         if not shutil.which(args.kicad_cli):
             notes.append(f"schematics: no {args.kicad_cli}, not checked")
             sch_cases = []

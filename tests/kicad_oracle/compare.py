@@ -333,9 +333,29 @@ def compare_board(kicad_facts, program_facts):
 
 # ---- schematics ------------------------------------------------------------------------
 
-def compare_schematic(kicad_parts, program_meta):
+# Values KiCad changes after it has read a file, which a reader cannot give:
+# KiCad 7 and later turn KiCad 6's simulation fields (Spice_Primitive,
+# Spice_Model "dc 2.345") into a new model and value. Each entry is one
+# schematic's references whose value only KiCad's migration sets, with the
+# value as the file writes it, which the program must give.
+MIGRATED_VALUES = {
+    "simulation/v_i_sources/v_i_sources.kicad_sch": {"I2": "IDC", "V2": "VDC"},  # in KiCad 6.0.11's demos
+}
+
+
+def migrated_values(path):
+    for ending, values in MIGRATED_VALUES.items():
+        if str(path).endswith(ending) and "kicad-demos-6" in str(path):
+            return values
+    return {}
+
+
+def compare_schematic(kicad_parts, program_meta, migrated=None):
     """kicad_parts: reference -> {value, footprint, fields: [{name, text}]}
-    from kicad-cli's netlist; program_meta: render-sch's metadata."""
+    from kicad-cli's netlist; program_meta: render-sch's metadata; migrated:
+    the values of MIGRATED_VALUES for this schematic."""
+    migrated = migrated or {}
+    kicad_parts = {ref: dict(part, value=migrated[ref]) if ref in migrated else part for ref, part in kicad_parts.items()}
     ours = defaultdict(list)
     for c in program_meta.get("components", []):
         if not c["reference"].startswith("#"):

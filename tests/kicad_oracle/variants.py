@@ -1,5 +1,5 @@
-"""Edited and cut copies of a board, written as a person or a script would
-edit its text.
+"""Edited and cut copies of a board, and edited copies of a schematic,
+written as a person or a script would edit its text.
 
 An edited copy is legal KiCad: what it holds is pcbnew's reading of the copy
 itself, never a fact written here. A cut copy is not (KiCad refuses an
@@ -100,6 +100,55 @@ EDITS = [(f"value {v!r}", lambda text, board, v=v: with_value(text, board, v)) f
 def edited_copies(text):
     board = parse(text)
     return [Edited(name, edit(text, board)) for name, edit in EDITS]
+
+
+def part_of(sheet):
+    """The schematic's first placed part: a symbol with a lib_id whose
+    reference does not start with # (no power symbol), with a Value and a
+    Footprint property; its properties by name, and its uuid."""
+    for symbol in sheet.lists("symbol"):
+        props = {p.strings()[0].value: p for p in symbol.lists("property") if len(p.strings()) >= 2}
+        if symbol.first("lib_id") and {"Reference", "Value", "Footprint"} <= props.keys() \
+                and not props["Reference"].strings()[1].value.startswith("#"):
+            uuid = symbol.first("uuid")
+            return props, uuid.items[1].value if uuid and len(uuid.items) > 1 else None
+    raise ValueError("no placed part with a Value and a Footprint")
+
+
+def part_texts(sheet, field):
+    """Where the part's `field` ("Value", "Footprint") is written: its
+    property, and in a KiCad 6 root also its symbol_instances entry, which
+    KiCad reads instead."""
+    props, uuid = part_of(sheet)
+    atoms = [props[field].strings()[1]]
+    for instances in sheet.lists("symbol_instances"):
+        for path in instances.lists("path"):
+            entry = path.first(field.lower())
+            if uuid and path.strings() and path.strings()[0].value == "/" + uuid and entry and entry.strings():
+                atoms.append(entry.strings()[0])
+    return atoms
+
+
+def with_part_value(text, sheet, value):
+    return replace_spans(text, [(atom.start, atom.end, quote(value)) for atom in part_texts(sheet, "Value")])
+
+
+def with_part_footprint_and_note(text, sheet):
+    """The footprint text a description, and a property of keyword-like text after it."""
+    footprint = part_of(sheet)[0]["Footprint"]
+    edits = [(atom.start, atom.end, quote(DESCRIPTION)) for atom in part_texts(sheet, "Footprint")]
+    edits.append((footprint.end, footprint.end, f' (property "Note" {quote(PROPERTY)} (at 0 0 0) (hide yes))'))
+    return replace_spans(text, edits)
+
+
+SCHEMATIC_EDITS = [(f"part value {v!r}", lambda text, sheet, v=v: with_part_value(text, sheet, v)) for v in VALUES] + [
+    ("part footprint with ( ) and \\\", a property holding pad, net and segment items", with_part_footprint_and_note),
+]
+
+
+def edited_schematic_copies(text):
+    sheet = parse(text)
+    return [Edited(name, edit(text, sheet)) for name, edit in SCHEMATIC_EDITS]
 
 
 def cut_copies(text):
