@@ -79,12 +79,14 @@ void set_part_field(Component& c, std::string_view name, const std::string& valu
 /* (property "Reference" "R1" (at 0 -1.5 0) (layer "F.SilkS") (effects (font (size 1 1)))): KiCad 8 and
    later keep the reference and value texts as properties; the others are never drawn */
 void read_property(BoardIn& in, FootprintFields& f) {
-    const std::string name = in.take_text();
+    std::string name = in.take_text();
+    if (name.empty()) return;
     FootprintText text{true, in.take_text(), {}};
-    if (!read_text_fields(in, text.fields) || name.empty()) return;
     set_part_field(f.component, name, text.text);
-    f.properties.emplace_back(name, text.text);
-    if (name == "Reference" || name == "Value") f.texts.push_back(std::move(text));
+    const bool drawn = name == "Reference" || name == "Value";
+    f.properties.emplace_back(std::move(name), text.text);
+    // only these are drawn: the other properties' places and fonts are passed over
+    if (drawn && read_text_fields(in, text.fields)) f.texts.push_back(std::move(text));
 }
 
 /* (fp_text reference "R1" (at 0 -1.5 90) (layer "F.SilkS") (effects (font (size 1 1) (thickness 0.15)))),
